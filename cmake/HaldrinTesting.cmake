@@ -1,0 +1,23 @@
+# haldrin_add_test(NAME name SOURCES ... LIBS ... [GUI])
+# One GoogleTest executable, its cases discovered by ctest. GUI tests run on
+# Qt's offscreen platform; leak checking is off for them because Qt and
+# fontconfig keep process-lifetime caches that LeakSanitizer reports.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(haldrin_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    HALDRIN_SHARED_DIR="${HALDRIN_SHARED_DIR}"
+    HALDRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(T_GUI)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
