@@ -7,4 +7,9 @@ endif()
 target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/general_legacy_codes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/index_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fault_injection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/write_transaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lock_file.cpp
 )
