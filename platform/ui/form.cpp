@@ -69,10 +69,10 @@ void Form::runHandler(const QString& name)
 void Form::bindLayout()
 {
     applyFontHeights();
-    adoptMenuBar();
-    applyWindowSettings();
     for (FlatStyleComponent* flat : findChildren<FlatStyleComponent*>())
         flat->applyTo(this);
+    adoptMenuBar();
+    applyWindowSettings();
     bindEvents();
     runCreationHandler();
 }
@@ -96,7 +96,7 @@ void Form::adoptMenuBar()
     if (!bar || !layout())
         return;
     layout()->setMenuBar(bar);
-    menuBarHeight_ = bar->sizeHint().height();
+    menuBarHeight_ = bar->heightForWidth(width());
 }
 
 void Form::applyWindowSettings()

@@ -131,3 +131,27 @@ QString exceptionMessage(const std::exception& failure)
 }
 
 }  // namespace ui
+
+namespace ui {
+
+QString lastResortText(const QString& className, const QString& module, quintptr address,
+                       const QString& message)
+{
+    const QString fullStop = !message.isEmpty() && !message.endsWith(u'.') ? QStringLiteral(".") : QString();
+    return QStringLiteral("异常 %1 发生在模块 %2 中的 %3 位置.\n%4%5")
+        .arg(className, module, QStringLiteral("%1").arg(address, 8, 16, QLatin1Char('0')).toUpper(),
+             message, fullStop);
+}
+
+void showLastResortBox(const std::exception& failure)
+{
+    const QString program = QCoreApplication::instance()
+                                ? QCoreApplication::applicationFilePath().section(u'/', -1)
+                                : QString();
+    // C++ does not say where an exception was raised, so no address is given.
+    showMessage({QStringLiteral("应用程序错误"),
+                 lastResortText(exceptionClassName(failure), program, 0, exceptionMessage(failure)),
+                 MessageIcon::Error, ButtonOk});
+}
+
+}  // namespace ui

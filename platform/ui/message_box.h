@@ -63,3 +63,17 @@ QString exceptionClassName(const std::exception& failure);
 QString exceptionMessage(const std::exception& failure);
 
 }  // namespace ui
+
+namespace ui {
+
+// The last-resort box's text for a failure that ended the program:
+// "异常 %s 发生在模块 %s 中的 %p 位置.\n%s%s" with the exception's class name,
+// the module's file name, the failure's address within the module, the
+// message and a "." unless the message is empty or ends in one.
+QString lastResortText(const QString& className, const QString& module, quintptr address,
+                       const QString& message);
+
+// Shows the last-resort box ("应用程序错误", error icon) for `failure`.
+void showLastResortBox(const std::exception& failure);
+
+}  // namespace ui
