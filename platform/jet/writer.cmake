@@ -1,0 +1,15 @@
+# The writing half of the Jet engine: sort codes and index keys, the write
+# path (journal, transactions, locks), creation, row and index maintenance.
+if(NOT TARGET jet)
+  add_library(jet STATIC)
+  target_include_directories(jet PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+endif()
+target_sources(jet PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/general_legacy_codes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/index_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fault_injection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_lock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/write_transaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lock_file.cpp
+)
