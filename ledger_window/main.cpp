@@ -6,6 +6,7 @@
 #include "ui/long_time.h"
 
 #include "data/regional_settings.h"
+#include "store/dm.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -13,6 +14,9 @@
 TForm1::TForm1(QWidget* owner) : ui::Form(owner)
 {
     setupUi(this);
+    DataSource1.setAutoEdit(true);
+    if (dm2)   // absent only where the frame is built without the store
+        DataSource1.setDataSet(dm2->ADOQuery1);
     registerHandler(QStringLiteral("N8Click"), [this] { N8Click(); });
     registerHandler(QStringLiteral("N10Click"), [this] { N10Click(); });
     registerHandler(QStringLiteral("N12Click"), [this] { N12Click(); });

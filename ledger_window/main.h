@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/data_source.h"
 #include "ui/form.h"
 #include "ui_main.h"
 
@@ -17,6 +18,10 @@ public:
     void N14Click();
     void N5Click();
     void Timer1Timer();
+
+    // The data source of every data-aware control and record action of the
+    // window: the ledger query, with automatic edit.
+    data::DataSource DataSource1{QStringLiteral("DataSource1")};
 
 private:
     void showPage(QWidget* page);

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "action_list.h"
 #include "application.h"
 #include "dialog_keys.h"
 #include "flat_style.h"
@@ -74,6 +75,8 @@ void Form::bindLayout()
     adoptMenuBar();
     applyWindowSettings();
     bindEvents();
+    for (ActionList* actions : findChildren<ActionList*>())
+        actions->bindTo(this);
     runCreationHandler();
 }
 
