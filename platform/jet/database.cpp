@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "data_page.h"
 #include "row_decoder.h"
 #include "table_scan.h"
 #include "text.h"
@@ -116,6 +117,10 @@ std::vector<Row> Database::readAll(const TableDef& table) {
 
 std::vector<Value> Database::readRow(const TableDef& table, RowAddress address) {
     return guarded([&] {
+        const DataPage page(pages_.page(address.page), address.page);
+        if (address.row >= page.rowCount() || page.isDeleted(address.row))
+            throw Error("The row at page " + std::to_string(address.page) + ", row " + std::to_string(address.row) +
+                        " of table '" + table.name + "' no longer exists");
         PageRef keep;
         const Bytes row = resolveRow(pages_, table, address, keep);
         std::vector<Value> values;

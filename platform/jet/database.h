@@ -56,7 +56,8 @@ public:
     void scan(const TableDef& table,
               const std::function<void(const RowAddress&, const std::vector<Value>&)>& visit);
     std::vector<Row> readAll(const TableDef& table);
-    // The row stored at `address` (following a moved row to its data).
+    // The row stored at `address` (following a moved row to its data); an
+    // Error when no row is there (any more).
     std::vector<Value> readRow(const TableDef& table, RowAddress address);
 
     // Forgets cached pages and definitions and reads the catalog again: for
