@@ -73,7 +73,7 @@ public:
                 jet::runQuery(db, sql, values);  // computed and dropped; a refusal still shows
                 return;
             }
-            const jet::QueryResult doomed = jet::rowsToDelete(db, sql, values);
+            const jet::QueryResult doomed = jet::rowsToDelete(db, sql, values);  // holds its own copies
             for (const jet::Row& row : doomed.rows) writer().deleteRow(doomed.baseTable, row.address, row.values);
         });
     }
@@ -83,7 +83,9 @@ public:
         return engineCall([&] {
             jet::DatabaseWriter& w = writer();
             const jet::TableDef& def = w.database().table(table.toStdString());
-            const jet::RowAddress at = w.insertRow(def.name, jetValues(def, values));
+            const jet::ColumnValues row = jetValues(def, values);
+            const std::string name = def.name;  // the writer reloads definitions: keep no reference into them
+            const jet::RowAddress at = w.insertRow(name, row);
             return storedRow(table, at);
         });
     }
@@ -96,7 +98,9 @@ public:
             const jet::TableDef& def = w.database().table(table.toStdString());
             const jet::RowAddress at{rowRead.address.page, static_cast<std::uint16_t>(rowRead.address.row)};
             const std::vector<jet::Value> expected = unchangedRow(def, at, rowRead);
-            w.updateRow(def.name, at, expected, jetValues(def, changes));
+            const jet::ColumnValues newValues = jetValues(def, changes);
+            const std::string name = def.name;
+            w.updateRow(name, at, expected, newValues);
             return storedRow(table, at);
         });
     }
@@ -107,7 +111,9 @@ public:
             jet::DatabaseWriter& w = writer();
             const jet::TableDef& def = w.database().table(table.toStdString());
             const jet::RowAddress at{rowRead.address.page, static_cast<std::uint16_t>(rowRead.address.row)};
-            w.deleteRow(def.name, at, unchangedRow(def, at, rowRead));
+            const std::vector<jet::Value> expected = unchangedRow(def, at, rowRead);
+            const std::string name = def.name;
+            w.deleteRow(name, at, expected);
         });
     }
 
