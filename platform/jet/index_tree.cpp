@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace jet {
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace jet {
 namespace {
@@ -88,8 +89,6 @@ template <typename T> const T& expect(const Column& column, const Value& v, cons
 }
 
 void putBigWord(std::vector<std::uint8_t>& out, std::uint32_t w) { putLE(out, w); }
-
-bool isMemoOrText(const Column& c) { return c.type == C::kText || c.type == C::kMemo; }
 
 // Bytes of a long value kept inside the row: the 12-byte header and the data.
 std::vector<std::uint8_t> inlineLongValue(const Column& column, const std::vector<std::uint8_t>& data) {
