@@ -168,6 +168,24 @@ TEST_F(DataModuleFileTest, SearchByContractNumberThroughAParameter)
     EXPECT_FALSE(q.active());
 }
 
+TEST_F(DataModuleFileTest, ExecSqlRunsADeleteOfEveryRow)
+{
+    place("tarv_plain.mdb");
+    Tdm2 module;
+    data::Query& q = *module.ADOQuery1;
+    q.close();
+    q.clearSql();
+    q.addSql("delete * from lodr");
+    q.execSql();
+    EXPECT_FALSE(q.active());
+    q.close();
+    q.clearSql();
+    q.addSql("select * from lodr");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_TRUE(q.bof() && q.eof());
+}
+
 }  // namespace
 
 namespace {
@@ -266,6 +284,30 @@ TEST_F(DataModuleFileTest, ARowChangedByAnotherProgramIsRefusedNotOverwritten)
     Tdm2 reread;
     EXPECT_EQ(reread.ADOQuery1DSDesigner7->asString(), "theirs");
     EXPECT_EQ(reread.ADOQuery1->recordCount(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataModuleFileTest, EndingWhileEditingOrInsertingWritesNothing)
+{
+    place("tarv_plain.mdb");
+    QString cardBefore;
+    {
+        Tdm2 module;
+        cardBefore = module.ADOQuery1DSDesigner7->asString();
+        module.ADOQuery1->edit();
+        module.ADOQuery1DSDesigner7->setText("typed");
+    }
+    {
+        Tdm2 module;
+        module.ADOQuery1->insert();
+        module.ADOQuery1DSDesigner6->setText("HT-UNSAVED");
+    }
+    Tdm2 module;
+    EXPECT_EQ(module.ADOQuery1DSDesigner7->asString(), cardBefore);
+    EXPECT_EQ(module.ADOQuery1->recordCount(), 60);
 }
 
 }  // namespace
