@@ -21,4 +21,7 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_creator.cpp
 )
