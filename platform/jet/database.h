@@ -14,6 +14,7 @@
 #include "database_header.h"
 #include "page_source.h"
 #include "row_address.h"
+#include "row_set.h"
 #include "table_definition.h"
 #include "value.h"
 
@@ -56,6 +57,8 @@ public:
     void scan(const TableDef& table,
               const std::function<void(const RowAddress&, const std::vector<Value>&)>& visit);
     std::vector<Row> readAll(const TableDef& table);
+    // Every row, held compactly (the fastest way to hold a whole table).
+    RowSet readRows(const TableDef& table);
     // The row stored at `address` (following a moved row to its data); an
     // Error when no row is there (any more).
     std::vector<Value> readRow(const TableDef& table, RowAddress address);
@@ -77,7 +80,26 @@ public:
     }
     Error damaged(const std::string& reason) const;
 
+    // Like guarded(), for a read that builds its result afresh on every call
+    // of `body`: another program writing the file can make a page look
+    // damaged for a moment, so the read is tried again on fresh pages before
+    // the file is called damaged.
+    template <class F>
+    decltype(auto) guardedRetrying(F&& body) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return body();
+            } catch (const FormatError& e) {
+                if (attempt >= kReadAttempts || pages_.fd() < 0) throw damaged(e.what());
+                waitBeforeRetry();
+                pages_.dropCache();
+            }
+        }
+    }
+
 private:
+    static constexpr int kReadAttempts = 3;
+    static void waitBeforeRetry();
     explicit Database(PageSource pages);
     void load();
     const CatalogTable* findInCatalog(std::string_view name) const;
