@@ -6,6 +6,7 @@
 namespace {
 
 using testing_entry::EntryPageTest;
+using testing_entry::retype;
 
 QPoint centreOf(QWidget* w)
 {

@@ -11,6 +11,7 @@
 namespace {
 
 using testing_entry::EntryPageTest;
+using testing_entry::retype;
 
 const QString kIntegerMessage = QStringLiteral("'%1' 对于字段 '%2' 不是有效的整数值");
 const QString kFloatMessage = QStringLiteral("'%1' 对于字段 '%2' 不是有效的浮点值");

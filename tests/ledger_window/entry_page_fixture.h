@@ -21,6 +21,28 @@
 
 namespace testing_entry {
 
+// Types `text` key by key; characters beyond ASCII come as the key events of
+// an input that types them directly.
+inline void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), {});
+        }
+    }
+}
+
+// Enters the edit as Tab would and replaces its text by typing.
+inline void retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    type(edit, text);
+}
+
 struct LedgerRowValues {
     QString contract;
     QString card;
@@ -77,28 +99,6 @@ protected:
     const data::Value& stored(int row, int column)
     {
         return db->table(QStringLiteral("lodr")).rows.at(static_cast<size_t>(row)).values.at(static_cast<size_t>(column));
-    }
-
-    // Types `text` key by key; characters beyond ASCII come as the key
-    // events of an input that types them directly.
-    static void type(QWidget* widget, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, c.toLatin1());
-            } else {
-                QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), {});
-                QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), {});
-            }
-        }
-    }
-
-    // Enters the edit as Tab would and replaces its text by typing.
-    static void retype(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::TabFocusReason);
-        edit->selectAll();
-        type(edit, text);
     }
 
     QString lastBoxText() const { return boxes.shown.empty() ? QString() : boxes.shown.back().text; }
