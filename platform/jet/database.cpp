@@ -65,7 +65,8 @@ void Database::refresh() {
     // each in place. Copy-assigning keeps the vectors' storage while their
     // sizes stay the same, so those references stay valid and see fresh
     // counts; only a table whose shape another program changed can move.
-    for (auto& [page, definition] : definitions_) {
+    for (auto& [firstPage, definition] : definitions_) {
+        const std::uint32_t page = firstPage;
         const TableDef fresh = guardedRetrying([&] { return readTableDefinition(pages_, page); });
         const std::string name = definition->name;
         *definition = fresh;
