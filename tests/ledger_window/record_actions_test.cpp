@@ -2,9 +2,7 @@
 
 #include "main.h"
 #include "ui/action_list.h"
-#include "ui/data_aware.h"
 
-#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -12,27 +10,15 @@ namespace {
 
 using testing_ui::StoreTest;
 
-// Stands for the entry page's edit boxes: a control bound to a data source.
-class BoundEdit : public QLineEdit, public ui::DataAwareControl {
-public:
-    BoundEdit(QWidget* parent, data::DataSource* source) : QLineEdit(parent), source_(source) {}
-    data::DataSource* dataSource() const override { return source_; }
-
-private:
-    data::DataSource* source_;
-};
-
 // Which of first, prior, next, last, insert, delete, post are enabled.
 using Enabled = std::array<bool, 7>;
 
 class RecordActions : public StoreTest {
 protected:
-    void openMainWindow(bool withBoundControl = true)
+    void openMainWindow()
     {
         createStoreAndLogin();
         form = new TForm1(denglu);
-        if (withBoundControl)
-            new BoundEdit(form->TabSheet1, &form->DataSource1);
         form->show();
         QApplication::setActiveWindow(form);
     }
@@ -95,11 +81,17 @@ TEST_F(RecordActions, TheEditMenuRefreshesItsItemsAsItOpens)
     EXPECT_EQ(enabledNow(), Enabled{});
 }
 
-TEST_F(RecordActions, WithoutADataAwareControlEveryActionIsDisabled)
+TEST_F(RecordActions, WhileAWindowWithoutDataAwareControlsIsActiveEveryActionIsDisabled)
 {
     placeFixture("tarv_plain.mdb");
-    openMainWindow(false);
+    openMainWindow();
+    QWidget preview;   // another window of the program, like the report preview
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    // Neither it nor the application's main window (the login) holds one.
     EXPECT_EQ(enabledNow(), Enabled{});
+    QApplication::setActiveWindow(form);
+    EXPECT_NE(enabledNow(), Enabled{});
 }
 
 TEST_F(RecordActions, OnAnEmptyLedgerOnlyInsertThenSaveAreOffered)
