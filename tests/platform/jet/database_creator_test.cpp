@@ -72,6 +72,7 @@ TEST(DatabaseCreator, AnUnfinishedCreationLeavesNoFile) {
 // Enough rows that the page maps outgrow their inline bitmaps and the index
 // trees grow several levels.
 TEST(DatabaseCreator, LargeTablesWithIndexesStayConsistent) {
+    const jettest::NoDiskFlushes consistencyNotDurability;
     jettest::ScratchFolder folder;
     const auto path = folder.file("big.mdb");
     auto spec = jettool::ledgerTable();
