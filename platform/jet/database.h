@@ -80,7 +80,26 @@ public:
     }
     Error damaged(const std::string& reason) const;
 
+    // Like guarded(), for a read that builds its result afresh on every call
+    // of `body`: another program writing the file can make a page look
+    // damaged for a moment, so the read is tried again on fresh pages before
+    // the file is called damaged.
+    template <class F>
+    decltype(auto) guardedRetrying(F&& body) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return body();
+            } catch (const FormatError& e) {
+                if (attempt >= kReadAttempts || pages_.fd() < 0) throw damaged(e.what());
+                waitBeforeRetry();
+                pages_.dropCache();
+            }
+        }
+    }
+
 private:
+    static constexpr int kReadAttempts = 3;
+    static void waitBeforeRetry();
     explicit Database(PageSource pages);
     void load();
     const CatalogTable* findInCatalog(std::string_view name) const;
