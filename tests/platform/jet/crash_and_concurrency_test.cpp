@@ -31,21 +31,6 @@ Snapshot snapshot(jet::Database& db) {
     return rows;
 }
 
-// A ledger with an AutoNumber key and a text index, and a few rows.
-void createIndexedLedger(const std::string& path, int rows) {
-    auto spec = jettool::ledgerTable();
-    jet::ColumnSpec id;
-    id.name = "ID";
-    id.type = jet::format::column_type::kLong;
-    id.autoNumber = true;
-    spec.columns.insert(spec.columns.begin(), id);
-    spec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", {"合同号"}, false, false, false}};
-    jet::DatabaseCreator creator(path);
-    creator.addTable(spec);
-    for (int n = 0; n < rows; ++n) creator.insertRow("lodr", jettest::ledgerRow(n));
-    creator.commit();
-}
-
 // Six transactions of every kind; `committed` is called after each.
 void runSequence(const std::string& path, const std::function<void(int)>& committed) {
     jet::DatabaseWriter writer(path);
@@ -75,7 +60,7 @@ TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
     jettest::ScratchFolder folder;
     const auto initial = folder.file("initial.mdb");
     const auto path = folder.file("tarv.mdb");
-    createIndexedLedger(initial, 40);
+    jettest::createIndexedLedger(initial, 40);
 
     // The states after 0..6 committed transactions, and the number of write points.
     std::vector<Snapshot> states;
@@ -145,7 +130,7 @@ TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
 TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
     jettest::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
-    createIndexedLedger(path, 10);
+    jettest::createIndexedLedger(path, 10);
     constexpr int kRowsEach = 2000;
 
     const jettest::NoDiskFlushes lockingNotDurability;
