@@ -397,14 +397,13 @@ void Dataset::beginInsert(int position)
     notices_.dataSetChanged();
 }
 
+// The new row goes; the row current before it is current again (a new row
+// stands at or after that row, so its position is unchanged).
 void Dataset::removePendingInsert()
 {
-    const int position = current_;
-    records_.erase(records_.begin() + position);
-    int previous = currentBeforeInsert_;
-    if (previous > position) --previous;  // cannot happen for insert or append, kept for safety
-    if (previous >= static_cast<int>(records_.size())) previous = static_cast<int>(records_.size()) - 1;
-    current_ = records_.empty() ? -1 : std::max(previous, 0);
+    records_.erase(records_.begin() + current_);
+    const int last = static_cast<int>(records_.size()) - 1;
+    current_ = records_.empty() ? -1 : std::clamp(currentBeforeInsert_, 0, last);
 }
 
 void Dataset::edit()
