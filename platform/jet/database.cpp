@@ -109,8 +109,29 @@ void Database::scan(const TableDef& table,
 
 std::vector<Row> Database::readAll(const TableDef& table) {
     std::vector<Row> rows;
-    scan(table, [&](const RowAddress& address, const std::vector<Value>& values) {
-        rows.push_back({address, values});
+    RowDecoder decoder(table, pages_);
+    guarded([&] {
+        scanTableRows(pages_, table, [&](RowAddress address, Bytes row) {
+            Row& added = rows.emplace_back();
+            added.address = address;
+            decoder.decode(row, added.values);
+        });
+    });
+    return rows;
+}
+
+RowSet Database::readRows(const TableDef& table) {
+    // The stored row count is a hint only: it may be stale.
+    constexpr std::size_t kMostRowsToReserve = 1 << 20;
+    RowSet rows(table);
+    rows.reserve(std::min<std::size_t>(table.rowCount, kMostRowsToReserve));
+    const RowLayout layout(table);
+    std::vector<ColumnSlice> slices;
+    guarded([&] {
+        scanTableRows(pages_, table, [&](RowAddress address, Bytes row) {
+            layout.split(row, slices);
+            rows.append(address, slices, pages_);
+        });
     });
     return rows;
 }

@@ -14,6 +14,7 @@
 #include "database_header.h"
 #include "page_source.h"
 #include "row_address.h"
+#include "row_set.h"
 #include "table_definition.h"
 #include "value.h"
 
@@ -56,6 +57,8 @@ public:
     void scan(const TableDef& table,
               const std::function<void(const RowAddress&, const std::vector<Value>&)>& visit);
     std::vector<Row> readAll(const TableDef& table);
+    // Every row, held compactly (the fastest way to hold a whole table).
+    RowSet readRows(const TableDef& table);
     // The row stored at `address` (following a moved row to its data); an
     // Error when no row is there (any more).
     std::vector<Value> readRow(const TableDef& table, RowAddress address);

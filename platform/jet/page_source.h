@@ -66,7 +66,7 @@ private:
     std::uint32_t pageCount_ = 0;
     std::vector<std::shared_ptr<const std::uint8_t>> cache_;
     std::size_t cached_ = 0;
-    std::size_t capacity_ = 4096;
+    std::size_t capacity_ = 1024;  // 4 MiB: a scan reads each page once
 };
 
 }  // namespace jet

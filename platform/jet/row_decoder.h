@@ -3,6 +3,7 @@
 // Decodes a stored row into one Value per column of its table.
 
 #include "page_source.h"
+#include "row_layout.h"
 #include "table_definition.h"
 #include "value.h"
 
@@ -21,16 +22,18 @@ public:
     void decode(Bytes row, std::vector<Value>& values);
 
 private:
-    void decodeColumn(const Column& column, Bytes bytes, Value& value);
-
     const TableDef& table_;
     PageSource& pages_;
-    std::vector<bool> wanted_;
+    RowLayout layout_;
+    std::vector<ColumnSlice> slices_;
 };
 
 // Decodes one stored value of a column from its bytes (for fixed columns the
 // bytes at its offset, for variable ones its range); long values through
 // `pages`.
 void decodeValue(const Column& column, Bytes bytes, PageSource& pages, Value& value);
+
+// A Numeric value from its 17 stored bytes.
+Decimal decodeDecimal(const std::uint8_t* stored, std::uint8_t precision, std::uint8_t scale);
 
 }  // namespace jet

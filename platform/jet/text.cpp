@@ -4,30 +4,34 @@
 
 namespace jet {
 
-void decodeText(Bytes stored, bool compressible, std::u16string& out) {
-    out.clear();
+std::size_t decodeTextTo(Bytes stored, bool compressible, char16_t* out) {
     const auto& marker = format::value::kCompressedTextMarker;
+    std::size_t count = 0;
     if (compressible && stored.size() >= 2 && stored[0] == marker[0] && stored[1] == marker[1]) {
-        out.reserve(stored.size() - 2);
         bool oneByte = true;
         for (std::size_t i = 2; i < stored.size();) {
             if (stored[i] == 0x00) {
                 oneByte = !oneByte;
                 ++i;
             } else if (oneByte) {
-                out.push_back(char16_t(stored[i]));
+                out[count++] = char16_t(stored[i]);
                 ++i;
             } else {
                 if (i + 1 >= stored.size()) break;  // a lone trailing byte carries nothing
-                out.push_back(char16_t(stored[i] | (stored[i + 1] << 8)));
+                out[count++] = char16_t(stored[i] | (stored[i + 1] << 8));
                 i += 2;
             }
         }
-        return;
+        return count;
     }
-    const std::size_t count = stored.size() / 2;
-    out.resize(count);
+    count = stored.size() / 2;
     for (std::size_t i = 0; i < count; ++i) out[i] = char16_t(stored[2 * i] | (stored[2 * i + 1] << 8));
+    return count;
+}
+
+void decodeText(Bytes stored, bool compressible, std::u16string& out) {
+    out.resize(maxDecodedLength(stored));
+    out.resize(decodeTextTo(stored, compressible, out.data()));
 }
 
 std::string toUtf8(std::u16string_view text) {

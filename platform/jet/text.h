@@ -16,6 +16,10 @@ namespace jet {
 // compressed form: one byte a character, a 0x00 byte switching between that
 // and two bytes a character.
 void decodeText(Bytes stored, bool compressible, std::u16string& out);
+// The same into a buffer of at least maxDecodedLength(stored) characters;
+// returns the number of characters written.
+std::size_t decodeTextTo(Bytes stored, bool compressible, char16_t* out);
+inline std::size_t maxDecodedLength(Bytes stored) { return stored.size(); }
 
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);

@@ -164,3 +164,24 @@ TEST(JetFixtureDump, ZeroLengthTextIsNotNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JetFixtureDump, RowSetHoldsTheSameValues) {
+    for (const char* file : {"alltypes", "ormtest", "wide", "numeric", "types2003", "overflow", "delcol"}) {
+        jet::Database db = jet::Database::open(fixture(file));
+        for (const auto& name : db.tableNames()) {
+            SCOPED_TRACE(std::string(file) + "/" + name);
+            const jet::TableDef& table = db.table(name);
+            const auto expected = db.readAll(table);
+            const jet::RowSet rows = db.readRows(table);
+            ASSERT_EQ(rows.size(), expected.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows.address(i), expected[i].address);
+                EXPECT_EQ(rows.values(i), expected[i].values) << "row " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
