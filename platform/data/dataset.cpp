@@ -179,11 +179,6 @@ void Dataset::reloadDisplay()
     loadCurrent();
 }
 
-void Dataset::setFlagsAfterReload()
-{
-    bof_ = eof_ = records_.empty();
-}
-
 Value Dataset::valueAt(int row, int fieldIndex)
 {
     checkActive();
@@ -233,6 +228,7 @@ void Dataset::open()
     reloadDisplay();
     notifyActive(true);
     notifyState();
+    notifyDataSetChanged();
 }
 
 void Dataset::close()
@@ -264,7 +260,7 @@ void Dataset::close()
 void Dataset::leavePendingRow()
 {
     checkActive();
-    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+    if (!editing()) return;
     askUpdateData();
     if (std::find(written_.begin(), written_.end(), true) != written_.end()) {
         post();
@@ -415,7 +411,7 @@ void Dataset::removePendingInsert()
 
 void Dataset::edit()
 {
-    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+    if (editing()) return;
     checkActive();
     if (records_.empty()) {
         insert();
@@ -439,7 +435,7 @@ ColumnValues Dataset::writtenColumnValues() const
 
 void Dataset::post()
 {
-    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) fail(msg::notEditing());
+    if (!editing()) fail(msg::notEditing());
     askUpdateData();
     Record& record = records_[static_cast<size_t>(current_)];
     const ColumnValues changes = writtenColumnValues();
@@ -449,23 +445,26 @@ void Dataset::post()
     } else if (!changes.empty()) {
         record.row = connectedSession().updateRow(baseTable_, columns_, record.row, changes);
     }
-    written_.assign(static_cast<size_t>(fields_.count()), false);
-    state_ = DatasetState::Browse;
-    reloadDisplay();
-    setFlagsAfterReload();
-    notifyState();
-    notifyDataSetChanged();
+    backToBrowse();
 }
 
 void Dataset::cancel()
 {
-    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+    if (!editing()) return;
     if (state_ == DatasetState::Insert) removePendingInsert();
+    backToBrowse();
+}
+
+// After a post, a cancel or a delete: browsing, with the display rows
+// fetched again (both flags clear, or both set when no row is left).
+void Dataset::backToBrowse()
+{
     written_.assign(static_cast<size_t>(fields_.count()), false);
+    const bool stateChanges = state_ != DatasetState::Browse;
     state_ = DatasetState::Browse;
     reloadDisplay();
-    setFlagsAfterReload();
-    notifyState();
+    bof_ = eof_ = records_.empty();
+    if (stateChanges) notifyState();
     notifyDataSetChanged();
 }
 
@@ -482,13 +481,7 @@ void Dataset::deleteRecord()
     connectedSession().deleteRow(baseTable_, columns_, records_[index].row);
     records_.erase(records_.begin() + current_);
     if (current_ >= static_cast<int>(records_.size())) current_ = static_cast<int>(records_.size()) - 1;
-    written_.assign(static_cast<size_t>(fields_.count()), false);
-    const bool wasEditing = state_ != DatasetState::Browse;
-    state_ = DatasetState::Browse;
-    reloadDisplay();
-    setFlagsAfterReload();
-    if (wasEditing) notifyState();
-    notifyDataSetChanged();
+    backToBrowse();
 }
 
 // A write through a field: while editing or inserting it counts as a change
@@ -498,7 +491,7 @@ void Dataset::onFieldWritten(Field& field)
     const int index = indexOfField(field);
     if (state_ == DatasetState::CalcFields || index < 0) return;
     const size_t i = static_cast<size_t>(index);
-    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) {
+    if (!editing()) {
         if (active()) {
             loadCurrent();  // puts the row's own values back
         } else {

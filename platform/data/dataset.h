@@ -132,7 +132,8 @@ private:
     void removePendingInsert();
     ColumnValues writtenColumnValues() const;
     void onFieldWritten(Field& field);
-    void setFlagsAfterReload();
+    void backToBrowse();
+    bool editing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
 
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);

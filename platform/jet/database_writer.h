@@ -57,7 +57,7 @@ public:
     DatabaseWriter& operator=(const DatabaseWriter&) = delete;
 
     // Reads through the same open file; refreshed after every write.
-    Database& database() { return database_; }
+    Database& database() { return *database_; }
 
     // Adds a row; an AutoNumber column not given takes the table's next
     // number. Returns where the row was stored.
@@ -76,9 +76,12 @@ public:
     std::optional<std::string> whyNotWritable(std::string_view table);
 
 private:
+    template <class Change> void inTransaction(std::string_view table, Change&& change);
+    std::vector<Value> rowValues(const TableDef& table, const ColumnValues& given, std::vector<Value> base);
+
     std::string path_;
-    Database database_;
     int fd_ = -1;
+    std::optional<Database> database_;
     std::unique_ptr<LockFile> lockFile_;
 };
 

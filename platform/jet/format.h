@@ -241,4 +241,56 @@ inline constexpr std::uint32_t kSystemObjectFlags = 0x80000002;
 inline constexpr char kTablesContainer[] = "Tables";
 }  // namespace catalog
 
+// ===========================================================================
+// Writing: values the writer puts into new or changed structures.
+namespace write {
+// Unexplained constants that Jet writes into every table definition and
+// descriptor; readers and Jet itself expect them.
+inline constexpr std::uint32_t kDefinitionMagic = 1625;      // TDEF 0x0C, column +1, logical index +0
+inline constexpr std::uint32_t kRealIndexMagic = 1923;       // real index descriptor +0
+inline constexpr std::size_t kDefinitionMagicOffset = 0x0C;
+inline constexpr std::size_t kAutoNumberEnabledOffset = 0x18;  // 1: autonumbers work
+inline constexpr std::size_t kColumnMagicOffset = 1;
+inline constexpr std::size_t kColumnMiscOffset = 9;         // Jet writes the column number
+inline constexpr std::size_t kLogicalIndexMagicOffset = 0;
+inline constexpr std::uint8_t kRealIndexAlwaysSet = 0x80;   // index flags: set by Jet 4 on every index
+inline constexpr std::size_t kFirstPageFreeSpaceBase = 8;   // TDEF page free = 4096 - used - 8
+
+// Rows longer than this are refused (the largest row Jet itself writes).
+inline constexpr std::size_t kMaxRowSize = 4060;
+inline constexpr std::size_t kMaxTextCompressChars = 1024;  // Memo: longer text stays UCS-2
+inline constexpr std::size_t kInlineLongValueMax = 64;
+
+// Index pages: bytes of entries a page can hold.
+inline constexpr std::size_t kIndexEntryBytesPerPage = kPageSize - index_page::kEntryDataOffset;
+inline constexpr std::size_t kIndexUnknownByteOffset = 0x1A;
+
+// Usage-map rows written by this engine: type byte, start page, 64 bytes of bits.
+inline constexpr std::size_t kUsageMapRowSize = 69;
+inline constexpr std::size_t kUsageMapTypeOffset = 0;
+
+// Page 1: the global map of free pages (row 0) and a second, unused map (row 1).
+inline constexpr std::uint32_t kGlobalMapPage = 1;
+inline constexpr std::uint32_t kGlobalMapOwner = 1;
+inline constexpr std::uint16_t kGlobalMapRow = 0;
+}  // namespace write
+
+// Page 0 of a new file: the values Jet writes that no reader explains.
+namespace new_header {
+inline constexpr std::uint8_t kPageStart[4] = {0x00, 0x01, 0x00, 0x00};
+inline constexpr std::uint8_t kMaskedBlockStart[24] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                                       0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+                                                       0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+inline constexpr std::uint16_t kCodePage = 1252;
+inline constexpr std::size_t kUnknown6AOffset = 0x6A;
+inline constexpr std::uint8_t kUnknown6A[4] = {0xAA, 0x21, 0x00, 0x00};
+inline constexpr std::uint16_t kGeneralSortOrder = 0x0409;
+inline constexpr std::size_t kVersionStringOffset = 0x98;
+inline constexpr std::uint8_t kVersionString[8] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
+inline constexpr std::size_t kCommitSlotsOffset = 0xE00;
+inline constexpr std::size_t kCommitSlotCount = 256;
+inline constexpr std::uint8_t kCommitSlot[2] = {0x00, 0x01};
+}  // namespace new_header
+
+
 }  // namespace jet::format

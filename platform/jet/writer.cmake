@@ -12,4 +12,16 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_transaction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lock_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_page_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/usage_map_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/row_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/row_index_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/index_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/index_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_creator.cpp
 )

@@ -116,7 +116,7 @@ TEST_F(DatasetTest, OpenMakesTheFirstRowCurrentWithBof)
     EXPECT_FALSE(query.eof());
     EXPECT_EQ(query.recordCount(), 2);
     EXPECT_TRUE(query.canModify());
-    EXPECT_EQ(link.events, QStringList({"open", "state1"}));
+    EXPECT_EQ(link.events, QStringList({"open", "state1", "changed"}));
 }
 
 TEST_F(DatasetTest, EmptyResultHasBothFlagsAfterOpenAndFirst)
