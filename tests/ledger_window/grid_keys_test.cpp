@@ -1,6 +1,7 @@
 // The two ledger grids: keys, editing, deleting, columns shared between the
 // grids, over the main window's ledger in memory.
 
+#include "grid_typing.h"
 #include "ledger_window_fixture.h"
 
 #include "ui/dataset_model.h"
@@ -27,18 +28,8 @@ protected:
     }
 
     // A key as the user presses it: into the cell editor while it is open.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = grid->cellEditor() ? static_cast<QWidget*>(grid->cellEditor()) : grid;
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-    }
-    void type(const QString& text)
-    {
-        for (QChar c : text) {
-            QWidget* target = grid->cellEditor() ? static_cast<QWidget*>(grid->cellEditor()) : grid;
-            QTest::keyClicks(target, QString(c));
-        }
-    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { testing_ui::pressIn(grid, key, modifiers); }
+    void type(const QString& text) { testing_ui::typeInto(grid, text); }
     void goToColumn(const data::Field* field)
     {
         press(Qt::Key_Home);
@@ -273,6 +264,23 @@ TEST_F(GridTest, BothGridsShowTheSameRowAndShareColumns)
     EXPECT_EQ(module->ADOQuery1DSDesigner8->displayWidth(), 0);
     EXPECT_EQ(form->DBGrid3->columnWidth(column),
               form->DBGrid3->fontMetrics().horizontalAdvance(QStringLiteral("产品名称")) + 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, ClickingARowMakesItCurrentAndSavesTheRowLeft)
+{
+    goToColumn(module->ADOQuery1DSDesigner8);
+    type(QStringLiteral("S"));
+    const QRect cell = grid->visualRect(grid->datasetModel()->index(2, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query().currentIndex(), 2);
+    EXPECT_EQ(form->DBGrid3->currentIndex().row(), 2);
+    ASSERT_EQ(db->updatesSent.size(), 1u);
+    EXPECT_EQ(std::get<QString>(db->table("lodr").rows[0].values[5]), QStringLiteral("S"));
 }
 
 }  // namespace
