@@ -53,10 +53,19 @@ int main(int argc, char** argv)
         rawRows = db.readAll(db.table("lodr")).size();
     });
 
+    // A window shows about thirty rows: their computed columns are worked
+    // out as part of the open.
+    constexpr int kRowsShown = 30;
     int rows = 0;
     const double open = bestSeconds(runs, [&] {
         Tdm2 module;
-        rows = module.ADOQuery1->recordCount();
+        data::Query& q = *module.ADOQuery1;
+        rows = q.recordCount();
+        for (int row = 0; row < std::min(rows, kRowsShown); ++row) {
+            for (int f = 0; f < q.fieldCount(); ++f) {
+                if (q.field(f).isCalculated()) q.valueAt(row, f);
+            }
+        }
     });
 
     Tdm2 module;

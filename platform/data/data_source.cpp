@@ -10,7 +10,7 @@ DataSource::DataSource(QString name) : name_(std::move(name)) {}
 
 DataSource::~DataSource()
 {
-    if (dataSet_) dataSet_->detachSource(this);
+    if (dataSet_) dataSet_->notices_.detach(this);
     // Controls may outlive their source (a window's members go before its
     // child widgets): tell them, so none calls back into it.
     for (DataLink* link : std::vector<DataLink*>(links_)) link->dataSourceDestroyed();
@@ -19,9 +19,9 @@ DataSource::~DataSource()
 void DataSource::setDataSet(Dataset* dataSet)
 {
     if (dataSet_ == dataSet) return;
-    if (dataSet_) dataSet_->detachSource(this);
+    if (dataSet_) dataSet_->notices_.detach(this);
     dataSet_ = dataSet;
-    if (dataSet_) dataSet_->attachSource(this);
+    if (dataSet_) dataSet_->notices_.attach(this);
     forEachLink([](DataLink& link) { link.dataSetChanged(); });
 }
 

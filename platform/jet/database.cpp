@@ -5,6 +5,9 @@
 #include "table_scan.h"
 #include "text.h"
 
+#include <chrono>
+#include <thread>
+
 namespace jet {
 
 namespace {
@@ -52,17 +55,23 @@ void Database::load() {
     if (pages_.fileSize() % format::kPageSize != 0 || pages_.pageCount() < kMinimumPages)
         throw cannotOpen(path(), "the file is truncated (" + std::to_string(pages_.fileSize()) +
                                      " bytes is not a whole number of pages)");
-    try {
-        catalog_ = readCatalog(pages_);
-    } catch (const FormatError& e) {
-        throw cannotOpen(path(), std::string("the file is damaged: ") + e.what());
-    }
+    catalog_ = guardedRetrying([&] { return readCatalog(pages_); });
 }
 
 void Database::refresh() {
     pages_.dropCache();
-    definitions_.clear();
-    guarded([&] { catalog_ = readCatalog(pages_); });
+    catalog_ = guardedRetrying([&] { return readCatalog(pages_); });
+    // Callers hold references to definitions (and to their columns): update
+    // each in place. Copy-assigning keeps the vectors' storage while their
+    // sizes stay the same, so those references stay valid and see fresh
+    // counts; only a table whose shape another program changed can move.
+    for (auto& [firstPage, definition] : definitions_) {
+        const std::uint32_t page = firstPage;
+        const TableDef fresh = guardedRetrying([&] { return readTableDefinition(pages_, page); });
+        const std::string name = definition->name;
+        *definition = fresh;
+        definition->name = name;
+    }
 }
 
 std::vector<std::string> Database::tableNames() const {
@@ -86,7 +95,7 @@ const TableDef& Database::table(std::string_view name) {
     if (!entry) throw Error("The database \"" + path() + "\" has no table '" + std::string(name) + "'");
     auto& slot = definitions_[entry->definitionPage];
     if (!slot) {
-        auto definition = std::make_unique<TableDef>(guarded([&] {
+        auto definition = std::make_unique<TableDef>(guardedRetrying([&] {
             return readTableDefinition(pages_, entry->definitionPage);
         }));
         definition->name = entry->name;
@@ -107,10 +116,13 @@ void Database::scan(const TableDef& table,
     });
 }
 
+void Database::waitBeforeRetry() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
 std::vector<Row> Database::readAll(const TableDef& table) {
     std::vector<Row> rows;
     RowDecoder decoder(table, pages_);
-    guarded([&] {
+    guardedRetrying([&] {
+        rows.clear();
         scanTableRows(pages_, table, [&](RowAddress address, Bytes row) {
             Row& added = rows.emplace_back();
             added.address = address;
@@ -124,10 +136,11 @@ RowSet Database::readRows(const TableDef& table) {
     // The stored row count is a hint only: it may be stale.
     constexpr std::size_t kMostRowsToReserve = 1 << 20;
     RowSet rows(table);
-    rows.reserve(std::min<std::size_t>(table.rowCount, kMostRowsToReserve));
     const RowLayout layout(table);
     std::vector<ColumnSlice> slices;
-    guarded([&] {
+    guardedRetrying([&] {
+        rows = RowSet(table);
+        rows.reserve(std::min<std::size_t>(table.rowCount, kMostRowsToReserve));
         scanTableRows(pages_, table, [&](RowAddress address, Bytes row) {
             layout.split(row, slices);
             rows.append(address, slices, pages_);
@@ -137,7 +150,7 @@ RowSet Database::readRows(const TableDef& table) {
 }
 
 std::vector<Value> Database::readRow(const TableDef& table, RowAddress address) {
-    return guarded([&] {
+    return guardedRetrying([&] {
         const DataPage page(pages_.page(address.page), address.page);
         if (address.row >= page.rowCount() || page.isDeleted(address.row))
             throw Error("The row at page " + std::to_string(address.page) + ", row " + std::to_string(address.row) +

@@ -44,7 +44,7 @@ struct RecordingLink : DataLink {
 };
 
 class DatasetTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         db = std::make_shared<MemoryDatabase>();
@@ -572,6 +572,70 @@ TEST(ParameterNames, MarkersOutsideQuotedText)
     };
     for (const auto& [statement, expected] : cases) {
         EXPECT_EQ(parameterNamesIn(QString::fromUtf16(statement)), expected) << QString::fromUtf16(statement).toStdString();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DatasetTest, StateTableTransitions)
+{
+    using S = DatasetState;
+    using Step = std::function<void(DatasetTest&)>;
+    const Step closed = [](DatasetTest&) {};
+    const Step browsing = [](DatasetTest& t) { t.query.open(); };
+    const Step editing = [](DatasetTest& t) {
+        t.query.open();
+        t.query.edit();
+        t.query.fieldByName(u"卡号"_qs).setText("typed");
+    };
+    const Step inserting = [](DatasetTest& t) {
+        t.query.open();
+        t.query.insert();
+        t.query.fieldByName(u"卡号"_qs).setText("typed");
+    };
+    const Step refuseWrites = [](DatasetTest& t) { t.db->refuseNextWrite = QStringLiteral("refused"); };
+    struct Row {
+        const char* name;
+        Step from;
+        Step prepare;
+        std::function<void(Query&)> event;
+        S to;
+    };
+    const Row rows[] = {
+        {"open", closed, {}, [](Query& q) { q.open(); }, S::Browse},
+        {"open fails", closed, [](DatasetTest& t) { t.db->tables.clear(); },
+         [](Query& q) { EXPECT_THROW(q.open(), Error); }, S::Inactive},
+        {"close browse", browsing, {}, [](Query& q) { q.close(); }, S::Inactive},
+        {"close edit", editing, {}, [](Query& q) { q.close(); }, S::Inactive},
+        {"close insert", inserting, {}, [](Query& q) { q.close(); }, S::Inactive},
+        {"edit", browsing, {}, [](Query& q) { q.edit(); }, S::Edit},
+        {"edit empty", browsing, [](DatasetTest& t) { t.query.deleteRecord(); t.query.deleteRecord(); },
+         [](Query& q) { q.edit(); }, S::Insert},
+        {"insert from browse", browsing, {}, [](Query& q) { q.insert(); }, S::Insert},
+        {"insert from edit", editing, {}, [](Query& q) { q.insert(); }, S::Insert},
+        {"append from edit", editing, {}, [](Query& q) { q.append(); }, S::Insert},
+        {"post edit", editing, {}, [](Query& q) { q.post(); }, S::Browse},
+        {"post insert", inserting, {}, [](Query& q) { q.post(); }, S::Browse},
+        {"cancel edit", editing, {}, [](Query& q) { q.cancel(); }, S::Browse},
+        {"cancel insert", inserting, {}, [](Query& q) { q.cancel(); }, S::Browse},
+        {"move from edit", editing, {}, [](Query& q) { q.next(); }, S::Browse},
+        {"locate from insert", inserting, {}, [](Query& q) { q.locate(u"合同号"_qs, QString("B")); }, S::Browse},
+        {"post edit fails", editing, refuseWrites, [](Query& q) { EXPECT_THROW(q.post(), Error); }, S::Edit},
+        {"post insert fails", inserting, refuseWrites, [](Query& q) { EXPECT_THROW(q.post(), Error); }, S::Insert},
+        {"delete browse", browsing, {}, [](Query& q) { q.deleteRecord(); }, S::Browse},
+        {"delete edit", editing, {}, [](Query& q) { q.deleteRecord(); }, S::Browse},
+        {"delete insert", inserting, {}, [](Query& q) { q.deleteRecord(); }, S::Browse},
+    };
+    for (const Row& row : rows) {
+        query.close();
+        db->tables = {ledgerTable(), userTable()};
+        addRows({{"A", 1}, {"B", 2}});
+        row.from(*this);
+        if (row.prepare) row.prepare(*this);
+        row.event(query);
+        EXPECT_EQ(query.state(), row.to) << row.name;
     }
 }
 
