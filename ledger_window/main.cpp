@@ -14,10 +14,11 @@
 TForm1::TForm1(QWidget* owner) : ui::Form(owner)
 {
     Ui::TFORM1::setupUi(this);
-    setUpQueryPages();
     DataSource1.setAutoEdit(true);
     if (dm2)   // absent only where the frame is built without the store
         DataSource1.setDataSet(dm2->ADOQuery1);
+    setUpEntryPage();
+    setUpQueryPages();
     registerHandler(QStringLiteral("N8Click"), [this] { N8Click(); });
     registerHandler(QStringLiteral("N10Click"), [this] { N10Click(); });
     registerHandler(QStringLiteral("N12Click"), [this] { N12Click(); });
@@ -33,7 +34,20 @@ TForm1::TForm1(QWidget* owner) : ui::Form(owner)
     registerHandler(QStringLiteral("BitBtn13Click"), [this] { BitBtn13Click(); });
     registerHandler(QStringLiteral("SpeedButton1Click"), [this] { SpeedButton1Click(); });
     registerHandler(QStringLiteral("heji"), [this] { heji(); });
+    registerHandler(QStringLiteral("BitBtn5MouseUp"), [this] {
+        const ui::BitBtn::Release& release = BitBtn5->lastRelease();
+        BitBtn5MouseUp(BitBtn5, release.button, release.modifiers, release.position.x(), release.position.y());
+    });
     bindLayout();
+    fitEntryPageLabels();
+}
+
+TForm1::~TForm1()
+{
+    // The controls, children of the window, outlive the data source member:
+    // they leave it while it still stands.
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
+        edit->setDataSource(nullptr);
 }
 
 void TForm1::N8Click()

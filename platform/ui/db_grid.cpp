@@ -1,6 +1,7 @@
 #include "db_grid.h"
 
 #include "application.h"
+#include "beep.h"
 #include "dataset_model.h"
 #include "grid_columns.h"
 #include "message_box.h"
@@ -373,7 +374,7 @@ bool DbGrid::editorKey(QKeyEvent* event)
     }
     if (isChar(event)) {
         if (!editorField_ || !editorField_->acceptsChar(event->text()[0])) {
-            QApplication::beep();
+            systemBeep();
             return true;
         }
         return false;
@@ -502,7 +503,7 @@ void DbGrid::typeCharacter(QChar c)
     if (noRows && model_->columnCount() > 0) field = model_->fieldAt(std::max(currentIndex().column(), 0));
     if (!field || field->isCalculated()) return;
     if (!field->acceptsChar(c)) {
-        QApplication::beep();
+        systemBeep();
         return;
     }
     if (!startRowEditing()) return;

@@ -4,6 +4,7 @@
 #include "grid_typing.h"
 #include "ledger_window_fixture.h"
 
+#include "ui/beep.h"
 #include "ui/dataset_model.h"
 #include "ui/db_grid.h"
 #include "ui/grid_columns.h"
@@ -169,14 +170,19 @@ TEST_F(GridTest, CharactersAreFilteredByTheColumnsKind)
         {module->ADOQuery1total, "5", false},         // computed: never edited
         {module->ADOQuery1DSDesigner8, "x", true},    // text
     };
+    static int beeps = 0;
+    const ui::BeepSound platformBeep = ui::setBeepSound([] { ++beeps; });
     for (const auto& c : cases) {
         goToColumn(c.field);
+        beeps = 0;
         type(c.typed);
+        EXPECT_EQ(beeps, c.field->isCalculated() || c.opensEditor ? 0 : 1) << c.typed.toStdString();
         EXPECT_EQ(grid->cellEditor() != nullptr, c.opensEditor) << c.field->fieldName().toStdString() << c.typed.toStdString();
         EXPECT_EQ(query().state(), c.opensEditor ? data::DatasetState::Edit : data::DatasetState::Browse);
         press(Qt::Key_Escape);
         press(Qt::Key_Escape);
     }
+    ui::setBeepSound(platformBeep);
     EXPECT_TRUE(db->updatesSent.empty());
 }
 
