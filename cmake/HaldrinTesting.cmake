@@ -8,7 +8,10 @@ find_package(GTest REQUIRED)
 function(haldrin_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
+  # Every test prints Qt strings as text when an assertion fails.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${T_NAME} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qt_print.h)
   target_compile_definitions(${T_NAME} PRIVATE
     HALDRIN_SHARED_DIR="${HALDRIN_SHARED_DIR}"
     HALDRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -19,5 +22,6 @@ function(haldrin_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES NO_PRETTY_TYPES
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

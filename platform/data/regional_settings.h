@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace data {
@@ -11,7 +12,7 @@ struct RegionalSettings {
     QString currencySymbol = QStringLiteral("¥");
     int currencyDecimals = 2;
     int positiveCurrencyFormat = 0;   // 0 "¥1", 1 "1¥", 2 "¥ 1", 3 "1 ¥"
-    int negativeCurrencyFormat = 1;   // 0..15, as the Windows platform numbers them; 1 is "-¥1"
+    int negativeCurrencyFormat = 2;   // 0..15, as the Windows platform numbers them; 2 is "¥-1"
     QChar thousandSeparator = u',';
     QChar decimalSeparator = u'.';
     QString shortDateFormat = QStringLiteral("yyyy-M-d");
@@ -34,5 +35,6 @@ void setRegionalSettings(const RegionalSettings& settings);
 // Reads the settings from the system's locale, falling back to chinesePrc()
 // where the locale is the "C" locale.
 RegionalSettings regionalSettingsFromSystem();
+RegionalSettings regionalSettingsFrom(const QLocale& locale);
 
 }  // namespace data

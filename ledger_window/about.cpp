@@ -1,0 +1,7 @@
+#include "about.h"
+
+TAboutBox::TAboutBox(QWidget* owner) : ui::Form(owner)
+{
+    setupUi(this);
+    bindLayout();
+}

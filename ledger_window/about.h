@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/form.h"
+#include "ui_about.h"
+
+// The about box: names the program and the firm; fixed texts and one picture.
+class TAboutBox : public ui::Form, public Ui::TABOUTBOX {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* owner);
+};

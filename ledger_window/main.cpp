@@ -1,0 +1,86 @@
+#include "main.h"
+
+#include "about.h"
+#include "ui/application.h"
+#include "ui/data_aware.h"
+#include "ui/long_time.h"
+
+#include "data/regional_settings.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+TForm1::TForm1(QWidget* owner) : ui::Form(owner)
+{
+    setupUi(this);
+    registerHandler(QStringLiteral("N8Click"), [this] { N8Click(); });
+    registerHandler(QStringLiteral("N10Click"), [this] { N10Click(); });
+    registerHandler(QStringLiteral("N12Click"), [this] { N12Click(); });
+    registerHandler(QStringLiteral("N14Click"), [this] { N14Click(); });
+    registerHandler(QStringLiteral("N5Click"), [this] { N5Click(); });
+    registerHandler(QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
+    bindLayout();
+}
+
+void TForm1::N8Click()
+{
+    showPage(TabSheet1);
+}
+
+void TForm1::N10Click()
+{
+    showPage(TabSheet3);
+}
+
+void TForm1::N12Click()
+{
+    showPage(TabSheet5);
+}
+
+void TForm1::N14Click()
+{
+    ui::Application::instance()->terminate();
+}
+
+void TForm1::N5Click()
+{
+    auto* box = new TAboutBox(this);
+    box->showModal();
+    // Each use builds a fresh box; the one just closed is not needed again.
+    box->deleteLater();
+}
+
+void TForm1::Timer1Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const data::RegionalSettings& settings = data::regionalSettings();
+    StatusBar1->panel(3)->setPanelText(ui::formatLongTime(
+        now.time(), settings.longTimeFormat, settings.timeAmString, settings.timePmString));
+    StatusBar1->panel(4)->setPanelText(now.date().toString(QStringLiteral("yyyy年MM月dd日")));
+}
+
+void TForm1::showPage(QWidget* page)
+{
+    if (PageControl1->currentWidget() == page)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusOnPage = focused && PageControl1->currentWidget()->isAncestorOf(focused);
+    if (focusOnPage) {
+        // Leaving the control first writes its pending text into its field;
+        // a rejected text is reported and keeps the focus and the page.
+        if (ui::DataAwareControl* control = ui::asDataAware(focused)) {
+            try {
+                control->writePendingInput();
+            } catch (const std::exception& failure) {
+                ui::Application::instance()->handleException(failure);
+                focused->setFocus();
+                return;
+            }
+        }
+    }
+    PageControl1->setCurrentWidget(page);
+    if (focusOnPage) {
+        if (QWidget* first = ui::firstFocusableIn(page))
+            first->setFocus(Qt::TabFocusReason);
+    }
+}

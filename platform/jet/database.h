@@ -1,0 +1,113 @@
+#pragma once
+
+// A Jet 4.0 database file opened for reading, shared with other processes.
+//
+//   jet::Database db = jet::Database::open("tarv.mdb");
+//   const jet::TableDef& lodr = db.table("lodr");
+//   db.scan(lodr, [](const jet::RowAddress& at, const std::vector<jet::Value>& row) { ... });
+//
+// Names (tables, columns) are UTF-8 std::string and compare with letter case
+// ignored, as Jet compares them. Text values are UTF-16 (see value.h). Every
+// failure is a jet::Error whose message names the file and the reason.
+
+#include "catalog.h"
+#include "database_header.h"
+#include "page_source.h"
+#include "row_address.h"
+#include "row_set.h"
+#include "table_definition.h"
+#include "value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jet {
+
+struct Row {
+    RowAddress address;
+    std::vector<Value> values;  // one per column, in column-number order
+};
+
+class Database {
+public:
+    static Database open(const std::string& path);
+    // A database image held in memory; `name` stands for the path in messages.
+    static Database openBuffer(std::vector<std::uint8_t> bytes, const std::string& name);
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    const std::string& path() const;
+    const DatabaseHeader& header() const { return header_; }
+
+    // The user tables (system tables left out), in the catalog's order.
+    std::vector<std::string> tableNames() const;
+    // Every table of the catalog, system tables included.
+    const std::vector<CatalogTable>& catalog() const { return catalog_; }
+    bool hasTable(std::string_view name) const;
+    // The table's definition; an Error when there is no such table.
+    const TableDef& table(std::string_view name);
+
+    // Calls `visit` for every live row in physical order; the values vector is
+    // reused from row to row.
+    void scan(const TableDef& table,
+              const std::function<void(const RowAddress&, const std::vector<Value>&)>& visit);
+    std::vector<Row> readAll(const TableDef& table);
+    // Every row, held compactly (the fastest way to hold a whole table).
+    RowSet readRows(const TableDef& table);
+    // The row stored at `address` (following a moved row to its data); an
+    // Error when no row is there (any more).
+    std::vector<Value> readRow(const TableDef& table, RowAddress address);
+
+    // Forgets cached pages and definitions and reads the catalog again: for
+    // code that changed the file, or that must see others' changes.
+    void refresh();
+
+    PageSource& pages() { return pages_; }
+
+    // Runs `body`, turning a FormatError into an Error that names this file.
+    template <class F>
+    decltype(auto) guarded(F&& body) {
+        try {
+            return body();
+        } catch (const FormatError& e) {
+            throw damaged(e.what());
+        }
+    }
+    Error damaged(const std::string& reason) const;
+
+    // Like guarded(), for a read that builds its result afresh on every call
+    // of `body`: another program writing the file can make a page look
+    // damaged for a moment, so the read is tried again on fresh pages before
+    // the file is called damaged.
+    template <class F>
+    decltype(auto) guardedRetrying(F&& body) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return body();
+            } catch (const FormatError& e) {
+                if (attempt >= kReadAttempts || pages_.fd() < 0) throw damaged(e.what());
+                waitBeforeRetry();
+                pages_.dropCache();
+            }
+        }
+    }
+
+private:
+    static constexpr int kReadAttempts = 3;
+    static void waitBeforeRetry();
+    explicit Database(PageSource pages);
+    void load();
+    const CatalogTable* findInCatalog(std::string_view name) const;
+
+    PageSource pages_;
+    DatabaseHeader header_;
+    std::vector<CatalogTable> catalog_;
+    std::map<std::uint32_t, std::unique_ptr<TableDef>> definitions_;  // by definition page
+};
+
+}  // namespace jet

@@ -1,0 +1,193 @@
+#include "database_creator.h"
+
+#include "data_page_layout.h"
+#include "database_header.h"
+#include "format.h"
+#include "index_page.h"
+#include "journal.h"
+#include "row_encoder.h"
+#include "system_tables.h"
+#include "text.h"
+#include "table_writer.h"
+#include "usage_map_writer.h"
+#include "write_transaction.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet {
+namespace {
+
+namespace H = format::header;
+namespace N = format::new_header;
+
+template <typename T> void put(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
+
+void writeHeaderPage(std::uint8_t* p, double created) {
+    std::memcpy(p, N::kPageStart, sizeof N::kPageStart);
+    std::memcpy(p + H::kMagicOffset, H::kMagic, H::kMagicLength);
+    p[H::kVersionOffset] = H::kVersionJet4;
+    std::memcpy(p + H::kMaskedOffset, N::kMaskedBlockStart, sizeof N::kMaskedBlockStart);
+    put<std::uint16_t>(p + H::kCodePageOffset, N::kCodePage);
+    put<std::uint32_t>(p + H::kDatabaseKeyOffset, 0);
+    // No password: the area holds its mask, taken from the creation date.
+    const auto mask = static_cast<std::int32_t>(created);
+    for (std::size_t i = 0; i < H::kPasswordLength; i += 4) put<std::int32_t>(p + H::kPasswordOffset + i, mask);
+    std::memcpy(p + N::kUnknown6AOffset, N::kUnknown6A, sizeof N::kUnknown6A);
+    put<std::uint16_t>(p + H::kSortOrderOffset, N::kGeneralSortOrder);
+    p[H::kCollationVersionOffset] = 0;
+    put<double>(p + H::kCreationDateOffset, created);
+    std::memcpy(p + N::kVersionStringOffset, N::kVersionString, sizeof N::kVersionString);
+    for (std::size_t i = 0; i < N::kCommitSlotCount; ++i)
+        std::memcpy(p + N::kCommitSlotsOffset + 2 * i, N::kCommitSlot, sizeof N::kCommitSlot);
+    toggleHeaderMask(p);
+}
+
+// Page 1: the global map (every page free but pages 0 and 1) and an empty map.
+void writeGlobalMapPage(std::uint8_t* p) {
+    auto global = emptyUsageMapRow(0);
+    std::fill(global.begin() + format::usage_map::kInlineBitmapOffset, global.end(), 0xFF);
+    global[format::usage_map::kInlineBitmapOffset] = 0xFC;
+    auto layout = DataPageLayout::empty(format::write::kGlobalMapOwner);
+    layout.append(std::move(global));
+    layout.append(emptyUsageMapRow(0));
+    layout.encode(p);
+}
+
+}  // namespace
+
+double jetDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const double secondsOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    // Days from 1899-12-30 to the local date.
+    std::tm date = local;
+    date.tm_hour = 12, date.tm_min = date.tm_sec = 0;
+    const std::time_t noon = ::timegm(&date);
+    const double days = std::floor(double(noon) / 86400.0) + 25569.0;
+    return days + secondsOfDay / 86400.0;
+}
+
+struct DatabaseCreator::Table {
+    TableDef definition;
+    std::unique_ptr<TableWriter> writer;
+};
+
+DatabaseCreator::DatabaseCreator(const std::string& path) : path_(path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) throw WriteRefused("\"" + path + "\" already exists; it is not replaced");
+    temporaryPath_ = path + ".creating-" + std::to_string(::getpid());
+    fd_ = ::open(temporaryPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw WriteRefused("Cannot create \"" + path + "\": " + std::strerror(errno));
+    try {
+        created_ = jetDateNow();
+        tx_ = std::make_unique<WriteTransaction>(fd_, temporaryPath_);
+        allocator_ = std::make_unique<PageAllocator>(*tx_);
+        writeHeaderPage(tx_->pageForWrite(tx_->appendPage()), created_);
+        writeGlobalMapPage(tx_->pageForWrite(tx_->appendPage()));
+        addTable(system_tables::objects(), system_tables::kSystemFlags);
+        for (const auto& o : system_tables::standardObjects()) addCatalogRow(o.id, o.parentId, o.name, o.type, o.flags);
+        addTable(system_tables::accessControl(), system_tables::kSystemFlags);
+        addTable(system_tables::queries(), system_tables::kSystemFlags);
+        addTable(system_tables::relationships(), system_tables::kSystemFlags);
+    } catch (...) {
+        ::close(fd_);
+        ::unlink(temporaryPath_.c_str());
+        throw;
+    }
+}
+
+DatabaseCreator::~DatabaseCreator() {
+    tables_.clear();
+    allocator_.reset();
+    tx_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) {
+        ::unlink(temporaryPath_.c_str());
+        ::unlink(journalPathFor(temporaryPath_).c_str());
+    }
+}
+
+DatabaseCreator::Table& DatabaseCreator::table(const std::string& name) {
+    for (auto& [key, t] : tables_)
+        if (equalIgnoringCase(key, name)) return *t;
+    throw WriteRefused("The new database has no table \"" + name + "\"");
+}
+
+void DatabaseCreator::addTable(const TableSpec& spec) {
+    if (spec.system) throw WriteRefused("System tables are created with the database");
+    addTable(spec, 0);
+}
+
+void DatabaseCreator::addTable(const TableSpec& spec, std::uint32_t flags) {
+    for (const auto& [key, t] : tables_)
+        if (equalIgnoringCase(key, spec.name)) throw WriteRefused("Table \"" + spec.name + "\" exists already");
+    TablePlacement placement;
+    placement.definitionPage = allocator_->allocate();
+    const std::uint32_t mapPage = allocator_->allocate();
+    auto maps = DataPageLayout::empty(0);
+    for (std::size_t i = 0; i < mapRowsNeeded(spec); ++i) {
+        placement.maps.push_back({mapPage, maps.append(emptyUsageMapRow(0))});
+    }
+    maps.encode(tx_->pageForWrite(mapPage));
+    for (std::size_t i = 0; i < spec.indexes.size(); ++i) {
+        const std::uint32_t root = allocator_->allocate();
+        IndexPage leaf;
+        leaf.owner = placement.definitionPage;
+        leaf.encode(tx_->pageForWrite(root));
+        addToUsageMap(*tx_, *allocator_, placement.maps[2 + i], root);
+        placement.indexRoots.push_back(root);
+    }
+    auto t = std::make_unique<Table>();
+    t->definition = layOutTable(spec, placement);
+    std::uint8_t* page = tx_->pageForWrite(placement.definitionPage);
+    std::memcpy(page, t->definition.definition.data(), t->definition.definition.size());
+    t->writer = std::make_unique<TableWriter>(*tx_, *allocator_, t->definition);
+    const std::uint32_t definitionPage = placement.definitionPage;
+    tables_.emplace(spec.name, std::move(t));
+    addCatalogRow(static_cast<std::int32_t>(definitionPage), system_tables::kTablesContainerId, spec.name,
+                  format::catalog::kTypeTable, flags);
+}
+
+void DatabaseCreator::addCatalogRow(std::int32_t id, std::int32_t parentId, const std::string& name, std::int16_t type,
+                                    std::uint32_t flags) {
+    insertRow("MSysObjects", {{"Id", id},
+                              {"ParentId", parentId},
+                              {"Name", fromUtf8(name)},
+                              {"Type", type},
+                              {"DateCreate", DateTime{created_}},
+                              {"DateUpdate", DateTime{created_}},
+                              {"Owner", Binary(std::begin(system_tables::kOwner), std::end(system_tables::kOwner))},
+                              {"Flags", static_cast<std::int32_t>(flags)}});
+}
+
+RowAddress DatabaseCreator::insertRow(const std::string& name, const ColumnValues& values) {
+    Table& t = table(name);
+    std::vector<Value> row(t.definition.columns.size());
+    for (const auto& [column, value] : values) {
+        const Column* c = t.definition.findColumn(column);
+        if (!c) throw WriteRefused("Table \"" + name + "\" has no column \"" + column + "\"");
+        row[static_cast<std::size_t>(c - t.definition.columns.data())] = normaliseValue(*c, value);
+    }
+    return t.writer->insert(std::move(row));
+}
+
+void DatabaseCreator::commit() {
+    if (committed_) return;
+    for (auto& [name, t] : tables_) t->writer->finish();
+    tx_->commit();
+    // link() never replaces a file that appeared meanwhile.
+    if (::link(temporaryPath_.c_str(), path_.c_str()) != 0)
+        throw WriteRefused("Cannot create \"" + path_ + "\": " + std::strerror(errno));
+    ::unlink(temporaryPath_.c_str());
+    flushFolderOf(path_);
+    committed_ = true;
+}
+
+}  // namespace jet

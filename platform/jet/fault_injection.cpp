@@ -1,0 +1,33 @@
+#include "fault_injection.h"
+
+#include "write_error.h"
+
+#include <csignal>
+#include <string>
+
+namespace jet {
+namespace {
+FaultPlan g_plan;
+std::uint64_t g_passed = 0;
+}  // namespace
+
+void armFault(FaultPlan plan) {
+    g_plan = plan;
+    g_passed = 0;
+}
+
+void disarmFault() {
+    g_plan = FaultPlan{};
+    g_passed = 0;
+}
+
+std::uint64_t writePointsPassed() { return g_passed; }
+
+void passWritePoint(const char* what) {
+    ++g_passed;
+    if (g_plan.atWritePoint == 0 || g_passed != g_plan.atWritePoint) return;
+    if (g_plan.action == FaultAction::Abort) std::raise(SIGKILL);
+    throw IoError(std::string("simulated I/O error at ") + what);
+}
+
+}  // namespace jet

@@ -1,0 +1,117 @@
+#include "index_page.h"
+
+#include "bytes.h"
+#include "error.h"
+#include "format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace jet {
+namespace {
+
+namespace ip = format::index_page;
+constexpr std::size_t kCapacity = format::write::kIndexEntryBytesPerPage;
+constexpr std::size_t kPointerSize = ip::kLeafPointerSize;
+
+void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+std::size_t sharedPrefix(const IndexPage& page) {
+    if (page.entries.size() < 2) return 0;
+    const std::size_t pointerBytes = kPointerSize + (page.leaf ? 0 : ip::kNodeChildSize);
+    const auto& a = page.entries.front();
+    const auto& b = page.entries.back();
+    const std::size_t limit = std::min(a.size(), b.size()) - pointerBytes;
+    std::size_t n = 0;
+    while (n < limit && a[n] == b[n]) ++n;
+    return std::min<std::size_t>(n, 255);
+}
+
+}  // namespace
+
+IndexPage IndexPage::parse(const std::uint8_t* page) {
+    IndexPage p;
+    if (page[0] != format::page_type::kIndexLeaf && page[0] != format::page_type::kIndexNode)
+        throw FormatError("an index points at a page that is not an index page");
+    p.leaf = page[0] == format::page_type::kIndexLeaf;
+    p.owner = readU32(page + ip::kOwnerOffset);
+    p.prev = readU32(page + ip::kPrevPageOffset);
+    p.next = readU32(page + ip::kNextPageOffset);
+    p.tail = readU32(page + ip::kTailPageOffset);
+    const std::size_t prefixLength = readU16(page + ip::kPrefixLengthOffset);
+    const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
+    const std::uint8_t* data = page + ip::kEntryDataOffset;
+    std::size_t start = 0;
+    for (std::size_t bit = 1; bit <= kCapacity; ++bit) {
+        if (!(bitmap[bit / 8] & (1u << (bit % 8)))) continue;
+        EntryBytes entry;
+        if (!p.entries.empty()) {
+            if (prefixLength > p.entries.front().size()) throw FormatError("an index page has a prefix longer than its entries");
+            entry.assign(p.entries.front().begin(), p.entries.front().begin() + prefixLength);
+        }
+        entry.insert(entry.end(), data + start, data + bit);
+        const std::size_t minimum = kPointerSize + (p.leaf ? 0 : ip::kNodeChildSize);
+        if (entry.size() < minimum) throw FormatError("an index page has an entry shorter than its pointer");
+        p.entries.push_back(std::move(entry));
+        start = bit;
+    }
+    return p;
+}
+
+std::size_t IndexPage::packedSize() const {
+    const std::size_t prefix = sharedPrefix(*this);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) total += entries[i].size() - (i == 0 ? 0 : prefix);
+    return total;
+}
+
+bool IndexPage::fits() const { return packedSize() <= kCapacity; }
+
+void IndexPage::encode(std::uint8_t* page) const {
+    if (!fits()) throw Error("internal: index entries do not fit their page");
+    std::memset(page, 0, format::kPageSize);
+    page[0] = leaf ? format::page_type::kIndexLeaf : format::page_type::kIndexNode;
+    page[1] = 0x01;
+    putU32(page + ip::kOwnerOffset, owner);
+    putU32(page + ip::kPrevPageOffset, prev);
+    putU32(page + ip::kNextPageOffset, next);
+    putU32(page + ip::kTailPageOffset, leaf ? 0 : tail);
+    const std::size_t prefix = sharedPrefix(*this);
+    page[ip::kPrefixLengthOffset] = static_cast<std::uint8_t>(prefix);
+    std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
+    std::uint8_t* data = page + ip::kEntryDataOffset;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t skip = i == 0 ? 0 : prefix;
+        const std::size_t n = entries[i].size() - skip;
+        std::memcpy(data + pos, entries[i].data() + skip, n);
+        pos += n;
+        bitmap[pos / 8] |= static_cast<std::uint8_t>(1u << (pos % 8));
+    }
+    const std::uint16_t freeSpace = static_cast<std::uint16_t>(kCapacity - pos);
+    page[ip::kFreeSpaceOffset] = static_cast<std::uint8_t>(freeSpace);
+    page[ip::kFreeSpaceOffset + 1] = static_cast<std::uint8_t>(freeSpace >> 8);
+}
+
+std::uint32_t IndexPage::childOf(const EntryBytes& e) { return readU32BigEndian(e.data() + e.size() - ip::kNodeChildSize); }
+
+EntryBytes IndexPage::withoutChild(const EntryBytes& e) { return {e.begin(), e.end() - ip::kNodeChildSize}; }
+
+EntryBytes IndexPage::nodeEntry(const EntryBytes& leafEntry, std::uint32_t child) {
+    EntryBytes e = leafEntry;
+    for (int shift = 24; shift >= 0; shift -= 8) e.push_back(static_cast<std::uint8_t>(child >> shift));
+    return e;
+}
+
+EntryBytes leafEntry(const std::vector<std::uint8_t>& key, std::uint32_t page, std::uint8_t row) {
+    EntryBytes e = key;
+    e.push_back(static_cast<std::uint8_t>(page >> 16));
+    e.push_back(static_cast<std::uint8_t>(page >> 8));
+    e.push_back(static_cast<std::uint8_t>(page));
+    e.push_back(row);
+    return e;
+}
+
+std::vector<std::uint8_t> entryKey(const EntryBytes& e) { return {e.begin(), e.end() - kPointerSize}; }
+
+}  // namespace jet

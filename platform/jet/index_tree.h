@@ -1,0 +1,59 @@
+#pragma once
+
+// Keeps one index B-tree exact while rows come and go: finds the leaf for an
+// entry, inserts or removes it, copies a page's new last entry up into its
+// parent, splits pages that overflow (the root stays where it is), and frees
+// pages that empty, keeping the sibling links and the index's page map right.
+
+#include "index_page.h"
+#include "row_address.h"
+#include "usage_map_writer.h"
+#include "write_transaction.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace jet {
+
+class IndexTree {
+public:
+    IndexTree(WriteTransaction& tx, PageAllocator& allocator, std::uint32_t rootPage, RowAddress usageMap,
+              std::uint32_t owner);
+
+    // Whether another row already has this key (row pointer not compared).
+    bool containsKey(const std::vector<std::uint8_t>& key);
+    void insert(const EntryBytes& leafEntry);
+    // FormatError when the entry is not in the index.
+    void remove(const EntryBytes& leafEntry);
+    // Writes every changed page into the transaction.
+    void flush();
+
+private:
+    struct Step {
+        std::uint32_t page;
+        std::size_t child;  // index of the child taken; entries.size() = the tail
+    };
+    IndexPage& load(std::uint32_t page);
+    void markDirty(std::uint32_t page) { dirty_.insert(page); }
+    std::vector<Step> descend(const EntryBytes& entry);
+    void propagateLast(const std::vector<Step>& path, std::size_t level, const EntryBytes& last);
+    void splitOverflowing(std::vector<Step> path);
+    void splitChild(std::vector<Step>& path, std::size_t level);
+    void removeEmptyPage(std::vector<Step>& path, std::size_t level);
+    EntryBytes subtreeLast(std::uint32_t page);
+    std::uint32_t newPage(bool leaf);
+
+    WriteTransaction& tx_;
+    PageAllocator& allocator_;
+    std::uint32_t root_;
+    RowAddress usageMap_;
+    std::uint32_t owner_;
+    std::map<std::uint32_t, IndexPage> pages_;
+    std::set<std::uint32_t> dirty_;
+    std::set<std::uint32_t> freed_;
+};
+
+}  // namespace jet

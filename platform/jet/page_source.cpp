@@ -1,0 +1,117 @@
+#include "page_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet {
+
+namespace {
+
+std::string systemReason() { return std::strerror(errno); }
+
+std::uint64_t sizeOfOpenFile(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Error(path + ": cannot read the file's size: " + systemReason());
+    if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint32_t wholePages(std::uint64_t size) {
+    const std::uint64_t pages = size / format::kPageSize;
+    return pages > format::kMaxPages ? format::kMaxPages : static_cast<std::uint32_t>(pages);
+}
+
+}  // namespace
+
+PageSource PageSource::openFile(const std::string& path, bool writable) {
+    PageSource source;
+    source.path_ = path;
+    source.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (source.fd_ < 0) throw Error(path + ": cannot open the file: " + systemReason());
+    source.fileSize_ = sizeOfOpenFile(source.fd_, path);
+    source.pageCount_ = wholePages(source.fileSize_);
+    source.cache_.resize(source.pageCount_);
+    return source;
+}
+
+PageSource PageSource::fromBuffer(std::vector<std::uint8_t> bytes, std::string name) {
+    PageSource source;
+    source.path_ = std::move(name);
+    source.fileSize_ = bytes.size();
+    source.pageCount_ = wholePages(bytes.size());
+    source.buffer_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return source;
+}
+
+PageSource::PageSource(PageSource&& other) noexcept { *this = std::move(other); }
+
+PageSource& PageSource::operator=(PageSource&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+        buffer_ = std::move(other.buffer_);
+        fileSize_ = other.fileSize_;
+        pageCount_ = other.pageCount_;
+        cache_ = std::move(other.cache_);
+        cached_ = other.cached_;
+        capacity_ = other.capacity_;
+    }
+    return *this;
+}
+
+PageSource::~PageSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+PageRef PageSource::page(std::uint32_t number) {
+    if (number >= pageCount_)
+        throw FormatError("page " + std::to_string(number) + " lies beyond the end of the file (" +
+                          std::to_string(pageCount_) + " pages)");
+    if (buffer_) {
+        // Share ownership of the buffer, point at the page inside it.
+        return PageRef(std::shared_ptr<const std::uint8_t>(
+            buffer_, buffer_->data() + std::size_t(number) * format::kPageSize));
+    }
+    if (const auto& hit = cache_[number]) return PageRef(hit);
+    return load(number);
+}
+
+PageRef PageSource::load(std::uint32_t number) {
+    if (cached_ >= capacity_) {
+        for (auto& slot : cache_) slot.reset();
+        cached_ = 0;
+    }
+    std::shared_ptr<std::uint8_t> data(new std::uint8_t[format::kPageSize],
+                                       std::default_delete<std::uint8_t[]>());
+    std::size_t done = 0;
+    const off_t base = off_t(number) * off_t(format::kPageSize);
+    while (done < format::kPageSize) {
+        const ssize_t n = ::pread(fd_, data.get() + done, format::kPageSize - done, base + off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw Error(path_ + ": cannot read page " + std::to_string(number) + ": " + systemReason());
+        }
+        if (n == 0)
+            throw FormatError("page " + std::to_string(number) +
+                              " lies beyond the end of the file (the file became shorter)");
+        done += std::size_t(n);
+    }
+    cache_[number] = data;
+    ++cached_;
+    return PageRef(std::move(data));
+}
+
+void PageSource::dropCache() {
+    if (buffer_) return;
+    fileSize_ = sizeOfOpenFile(fd_, path_);
+    pageCount_ = wholePages(fileSize_);
+    cache_.assign(pageCount_, nullptr);
+    cached_ = 0;
+}
+
+}  // namespace jet

@@ -1,0 +1,32 @@
+#pragma once
+
+// Builds a stored row from one value per column: checks each value against
+// its column (kind, length, range), encodes it as the format stores it (text
+// compressed where the column allows and the text is single-byte), and lays
+// out the fixed area, the variable area and the null mask.
+
+#include "table_definition.h"
+#include "value.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace jet {
+
+// `values` holds one value per column of table.columns, in that order.
+// Throws WriteRefused naming the column when a value does not fit it.
+std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Value>& values);
+
+// The value as the column's index key sees it, also used to compare values
+// for the optimistic check: the stored bytes of a non-Null value.
+std::vector<std::uint8_t> encodeStoredValue(const Column& column, const Value& value);
+
+// The stored form of a text value (compressed when allowed and possible).
+std::vector<std::uint8_t> encodeText(std::u16string_view text, bool compressible, bool isMemo);
+
+// A value of a kind the column does not take, converted when that loses
+// nothing (a Long Integer given as int16_t, a Decimal given with fewer
+// decimals); otherwise WriteRefused.
+Value normaliseValue(const Column& column, const Value& value);
+
+}  // namespace jet

@@ -1,0 +1,268 @@
+#include "table_writer.h"
+
+#include "bytes.h"
+#include "data_page_layout.h"
+#include "format.h"
+#include "index_page.h"
+#include "row_encoder.h"
+#include "row_index_keys.h"
+#include "write_error.h"
+
+#include <cstring>
+#include <random>
+
+namespace jet {
+namespace {
+
+namespace dp = format::data_page;
+namespace T = format::tdef;
+constexpr std::uint16_t kDeletedSlot = dp::kDeletedFlag | dp::kOverflowFlag;
+
+std::vector<std::uint8_t> pointerBytes(RowAddress at) {
+    const std::uint32_t p = at.toPointer();
+    std::vector<std::uint8_t> out(4);
+    std::memcpy(out.data(), &p, 4);
+    return out;
+}
+
+void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+Guid randomGuid() {
+    static std::random_device device;
+    static std::mt19937_64 random(device());
+    Guid g;
+    for (std::size_t i = 0; i < g.bytes.size(); i += 8) {
+        const std::uint64_t r = random();
+        std::memcpy(g.bytes.data() + i, &r, 8);
+    }
+    g.bytes[7] = static_cast<std::uint8_t>((g.bytes[7] & 0x0F) | 0x40);  // version 4
+    g.bytes[8] = static_cast<std::uint8_t>((g.bytes[8] & 0x3F) | 0x80);
+    return g;
+}
+
+}  // namespace
+
+TableWriter::TableWriter(WriteTransaction& tx, PageAllocator& allocator, const TableDef& table)
+    : tx_(tx), allocator_(allocator), table_(table), trees_(table.realIndexes.size()),
+      rowCount_(table.rowCount), lastAutoNumber_(table.lastAutoNumber) {
+    for (const auto& index : table.realIndexes) uniqueCounts_.push_back(index.uniqueEntryCount);
+}
+
+IndexTree& TableWriter::tree(std::size_t index) {
+    if (!trees_[index]) {
+        const RealIndex& ri = table_.realIndexes[index];
+        trees_[index] = std::make_unique<IndexTree>(tx_, allocator_, ri.rootPage, ri.usageMap, table_.definitionPage);
+    }
+    return *trees_[index];
+}
+
+TableWriter::IndexKeys TableWriter::keyFor(std::size_t index, const std::vector<Value>& values) const {
+    const RealIndex& ri = table_.realIndexes[index];
+    IndexKeys k;
+    k.skip = ri.ignoresNulls() && allKeyColumnsNull(table_, ri, values);
+    if (!k.skip) k.key = indexKey(table_, ri, values);
+    return k;
+}
+
+void TableWriter::checkKey(std::size_t index, const IndexKeys& k, const std::vector<Value>& values) {
+    if (k.skip) return;
+    const RealIndex& ri = table_.realIndexes[index];
+    const bool primary = isPrimaryKeyIndex(table_, index);
+    std::string name = "#" + std::to_string(index);
+    for (const auto& li : table_.indexes)
+        if (li.realIndex == index) name = li.name;
+    if ((primary || ri.isRequired()) && anyKeyColumnNull(table_, ri, values))
+        throw WriteRefused("Index \"" + name + "\" of table \"" + table_.name +
+                           "\" needs a value in each of its columns");
+    if ((primary || ri.isUnique()) && !allKeyColumnsNull(table_, ri, values) && tree(index).containsKey(k.key))
+        throw WriteRefused("The change would repeat a value of the unique index \"" + name + "\" of table \"" +
+                           table_.name + "\"");
+}
+
+void TableWriter::assignAutoNumbers(std::vector<Value>& values) {
+    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+        const Column& c = table_.columns[i];
+        if (c.flags & format::column_flag::kGuidAutoNumber) {
+            if (isNull(values[i])) values[i] = randomGuid();
+        } else if ((c.flags & format::column_flag::kAutoNumber) && c.type == format::column_type::kLong) {
+            if (isNull(values[i])) {
+                if (lastAutoNumber_ >= static_cast<std::uint32_t>(INT32_MAX))
+                    throw WriteRefused("Table \"" + table_.name + "\" has used up its AutoNumber values");
+                values[i] = static_cast<std::int32_t>(++lastAutoNumber_);
+            } else {
+                const std::int32_t given = std::get<std::int32_t>(values[i]);
+                if (given <= 0)
+                    throw WriteRefused("The AutoNumber column \"" + c.name + "\" takes only numbers above 0");
+                lastAutoNumber_ = std::max<std::uint32_t>(lastAutoNumber_, static_cast<std::uint32_t>(given));
+            }
+        }
+    }
+}
+
+std::uint32_t TableWriter::newDataPage() {
+    const std::uint32_t page = allocator_.allocate();
+    DataPageLayout::empty(table_.definitionPage).encode(tx_.pageForWrite(page));
+    addToUsageMap(tx_, allocator_, table_.ownedPages, page);
+    addToUsageMap(tx_, allocator_, table_.freeSpacePages, page);
+    return page;
+}
+
+RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
+    const auto usable = [&](std::uint32_t page) {
+        const std::uint8_t* p = tx_.page(page);
+        return p[0] == format::page_type::kData && readU32(p + dp::kOwnerOffset) == table_.definitionPage;
+    };
+    std::uint32_t page = insertPage_;
+    if (page == 0 || !DataPageLayout::parse(tx_.page(page)).fits(bytes.size())) {
+        page = 0;
+        // The highest page with room, as Jet's own writers choose.
+        const auto withRoom = usageMapPages(tx_, table_.freeSpacePages);
+        if (!withRoom.empty() && usable(withRoom.back())) {
+            if (DataPageLayout::parse(tx_.page(withRoom.back())).fits(bytes.size())) page = withRoom.back();
+            else removeFromUsageMap(tx_, table_.freeSpacePages, withRoom.back());
+        }
+        if (page == 0) page = newDataPage();
+    }
+    DataPageLayout layout = DataPageLayout::parse(tx_.page(page));
+    const std::uint16_t slot = layout.append(std::move(bytes), flags);
+    layout.encode(tx_.pageForWrite(page));
+    insertPage_ = page;
+    return RowAddress{page, slot};
+}
+
+void TableWriter::noteRoom(std::uint32_t page) {
+    if (!usageMapContains(tx_, table_.freeSpacePages, page))
+        addToUsageMap(tx_, allocator_, table_.freeSpacePages, page);
+}
+
+void TableWriter::deleteSlot(RowAddress at) {
+    DataPageLayout layout = DataPageLayout::parse(tx_.page(at.page));
+    DataSlot& slot = layout.slots.at(at.row);
+    slot.flags = kDeletedSlot;
+    slot.bytes.clear();
+    layout.encode(tx_.pageForWrite(at.page));
+    noteRoom(at.page);
+}
+
+namespace {
+
+struct RowLocation {
+    DataPageLayout header;
+    bool moved = false;
+    RowAddress target;
+};
+
+RowLocation locate(WriteTransaction& tx, const TableDef& table, RowAddress at) {
+    if (at.page >= tx.pageCount()) throw WriteRefused("The row to change is no longer in table \"" + table.name + "\"");
+    const std::uint8_t* page = tx.page(at.page);
+    if (page[0] != format::page_type::kData || readU32(page + dp::kOwnerOffset) != table.definitionPage)
+        throw WriteRefused("The row to change is no longer in table \"" + table.name + "\"");
+    RowLocation loc{DataPageLayout::parse(page), false, {}};
+    if (at.row >= loc.header.slots.size() || (loc.header.slots[at.row].flags & dp::kDeletedFlag))
+        throw WriteRefused("The row to change has been deleted from table \"" + table.name + "\" by another program");
+    const DataSlot& slot = loc.header.slots[at.row];
+    if (slot.flags & dp::kOverflowFlag) {
+        if (slot.bytes.size() < 4) throw FormatError("a moved row's pointer is cut short");
+        loc.moved = true;
+        loc.target = RowAddress::fromPointer(readU32(slot.bytes.data()));
+    }
+    return loc;
+}
+
+}  // namespace
+
+RowAddress TableWriter::insert(std::vector<Value> values) {
+    assignAutoNumbers(values);
+    auto bytes = encodeRow(table_, values);
+    std::vector<IndexKeys> keys;
+    for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
+        keys.push_back(keyFor(i, values));
+        checkKey(i, keys.back(), values);
+    }
+    const RowAddress at = placeRow(std::move(bytes), 0);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].skip) continue;
+        if (!tree(i).containsKey(keys[i].key)) ++uniqueCounts_[i];
+        tree(i).insert(leafEntry(keys[i].key, at.page, static_cast<std::uint8_t>(at.row)));
+    }
+    ++rowCount_;
+    return at;
+}
+
+void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::vector<Value> values) {
+    for (std::size_t i = 0; i < table_.columns.size(); ++i)
+        if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
+            throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
+    auto bytes = encodeRow(table_, values);
+    RowLocation loc = locate(tx_, table_, at);
+
+    std::vector<std::pair<IndexKeys, IndexKeys>> changed(table_.realIndexes.size());
+    for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
+        changed[i] = {keyFor(i, stored), keyFor(i, values)};
+        const auto& [before, after] = changed[i];
+        if (before.skip == after.skip && before.key == after.key) continue;
+        checkKey(i, after, values);
+    }
+
+    DataSlot& header = loc.header.slots[at.row];
+    if (loc.header.fitsResized(at.row, bytes.size())) {
+        header.bytes = std::move(bytes);
+        header.flags = 0;
+        loc.header.encode(tx_.pageForWrite(at.page));
+        if (loc.moved) deleteSlot(loc.target);
+    } else {
+        bool placed = false;
+        if (loc.moved) {
+            DataPageLayout targetPage = DataPageLayout::parse(tx_.page(loc.target.page));
+            if (loc.target.row < targetPage.slots.size() && targetPage.fitsResized(loc.target.row, bytes.size())) {
+                targetPage.slots[loc.target.row].bytes = bytes;
+                targetPage.encode(tx_.pageForWrite(loc.target.page));
+                placed = true;
+            }
+        }
+        if (!placed) {
+            const RowAddress target = placeRow(std::move(bytes), dp::kDeletedFlag);
+            if (loc.moved) deleteSlot(loc.target);
+            DataPageLayout headerPage = DataPageLayout::parse(tx_.page(at.page));
+            headerPage.slots[at.row].bytes = pointerBytes(target);
+            headerPage.slots[at.row].flags = dp::kOverflowFlag;
+            if (!headerPage.fitsResized(at.row, 4)) throw WriteRefused("The row cannot be moved: its page is full");
+            headerPage.encode(tx_.pageForWrite(at.page));
+        }
+    }
+
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const auto& [before, after] = changed[i];
+        if (before.skip == after.skip && before.key == after.key) continue;
+        const auto row = static_cast<std::uint8_t>(at.row);
+        if (!before.skip) tree(i).remove(leafEntry(before.key, at.page, row));
+        if (!after.skip) {
+            if (!tree(i).containsKey(after.key)) ++uniqueCounts_[i];
+            tree(i).insert(leafEntry(after.key, at.page, row));
+        }
+    }
+}
+
+void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
+    RowLocation loc = locate(tx_, table_, at);
+    if (loc.moved) deleteSlot(loc.target);
+    deleteSlot(at);
+    for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
+        const IndexKeys k = keyFor(i, stored);
+        if (!k.skip) tree(i).remove(leafEntry(k.key, at.page, static_cast<std::uint8_t>(at.row)));
+    }
+    if (rowCount_ > 0) --rowCount_;
+}
+
+void TableWriter::finish() {
+    for (auto& t : trees_)
+        if (t) t->flush();
+    std::uint8_t* def = tx_.pageForWrite(table_.definitionPage);
+    putU32(def + T::kRowCountOffset, rowCount_);
+    putU32(def + T::kAutoNumberOffset, lastAutoNumber_);
+    for (std::size_t i = 0; i < uniqueCounts_.size(); ++i)
+        putU32(def + T::kFixedHeaderSize + i * T::kRealIndexCountBlockSize + T::kRealIndexUniqueCountOffset,
+               uniqueCounts_[i]);
+}
+
+}  // namespace jet

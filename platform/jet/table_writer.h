@@ -1,0 +1,59 @@
+#pragma once
+
+// Row changes on one table inside a write transaction: places rows on data
+// pages (finding room through the free-space map, adding pages through the
+// owned-pages map), moves a row that outgrows its page behind an overflow
+// pointer, keeps every index exact, and at the end writes the table
+// definition's row count, AutoNumber counter and unique-key counts.
+
+#include "index_tree.h"
+#include "table_definition.h"
+#include "usage_map_writer.h"
+#include "value.h"
+#include "write_transaction.h"
+
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+class TableWriter {
+public:
+    TableWriter(WriteTransaction& tx, PageAllocator& allocator, const TableDef& table);
+
+    // `values`: one per column of the table (normalised, see row_encoder.h).
+    // Null AutoNumber columns take the next number. WriteRefused when a key
+    // would repeat in a unique index or be empty in a required one.
+    RowAddress insert(std::vector<Value> values);
+    // `stored`: the row's values as they are in the file now.
+    void update(RowAddress at, const std::vector<Value>& stored, std::vector<Value> values);
+    void remove(RowAddress at, const std::vector<Value>& stored);
+
+    // Writes the index pages and the table definition's counters.
+    void finish();
+
+private:
+    struct IndexKeys {
+        bool skip = false;  // all Null in an index that leaves such rows out
+        std::vector<std::uint8_t> key;
+    };
+    IndexKeys keyFor(std::size_t index, const std::vector<Value>& values) const;
+    void checkKey(std::size_t index, const IndexKeys& keys, const std::vector<Value>& values);
+    IndexTree& tree(std::size_t index);
+    void assignAutoNumbers(std::vector<Value>& values);
+    RowAddress placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags);
+    std::uint32_t newDataPage();
+    void deleteSlot(RowAddress at);
+    void noteRoom(std::uint32_t page);
+
+    WriteTransaction& tx_;
+    PageAllocator& allocator_;
+    const TableDef& table_;
+    std::vector<std::unique_ptr<IndexTree>> trees_;
+    std::uint32_t rowCount_;
+    std::uint32_t lastAutoNumber_;
+    std::vector<std::uint32_t> uniqueCounts_;
+    std::uint32_t insertPage_ = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,33 @@
+#pragma once
+
+// Text as the file stores it (UCS-2, or the compressed form), and the
+// conversions between UTF-16 and UTF-8 the engine's callers use for names.
+
+#include "bytes.h"
+
+#include <string>
+#include <string_view>
+
+namespace jet {
+
+// Decodes a stored text value into `out` (reusing its storage). With
+// `compressible` set (always, for values: writers compress memos whatever the
+// column's flag says), a value starting with the compression marker is in the
+// compressed form: one byte a character, a 0x00 byte switching between that
+// and two bytes a character.
+void decodeText(Bytes stored, bool compressible, std::u16string& out);
+// The same into a buffer of at least maxDecodedLength(stored) characters;
+// returns the number of characters written.
+std::size_t decodeTextTo(Bytes stored, bool compressible, char16_t* out);
+inline std::size_t maxDecodedLength(Bytes stored) { return stored.size(); }
+
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// Letter case folded the way Jet compares names and text: upper and lower
+// case of the same letter are equal (Latin, Greek, Cyrillic, full width).
+char16_t foldCase(char16_t c);
+bool equalIgnoringCase(std::u16string_view a, std::u16string_view b);
+bool equalIgnoringCase(std::string_view utf8a, std::string_view utf8b);
+
+}  // namespace jet

@@ -1,0 +1,20 @@
+#pragma once
+
+// Usage maps: the sets of pages that belong to a table, an index or a
+// long-value column (and the global map of free pages).
+
+#include "page_source.h"
+#include "row_address.h"
+
+#include <vector>
+
+namespace jet {
+
+// The pages of the map stored in the row at `address`, ascending. Pages past
+// the end of the file are left out.
+std::vector<std::uint32_t> readUsageMap(PageSource& pages, RowAddress address);
+
+// The same, from the map row's own bytes.
+std::vector<std::uint32_t> decodeUsageMap(PageSource& pages, Bytes mapRow);
+
+}  // namespace jet

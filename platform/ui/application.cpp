@@ -1,0 +1,150 @@
+#include "application.h"
+
+#include "app_title.h"
+#include "form.h"
+#include "message_box.h"
+
+#include <QEventLoop>
+#include <QIcon>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    theApplication = this;
+    connect(this, &QGuiApplication::focusWindowChanged, this, &Application::trackActiveWindow);
+}
+
+Application::~Application()
+{
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it)
+        (*it)();
+    owned_.clear();
+    theApplication = nullptr;
+}
+
+Application* Application::instance()
+{
+    return theApplication;
+}
+
+QString Application::title()
+{
+    return defaultApplicationTitle(QCoreApplication::applicationFilePath());
+}
+
+void Application::initialize()
+{
+    const QIcon icon(QStringLiteral(":/MAINICON"));
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+void Application::makeMainForm(QObject* created)
+{
+    if (mainForm_)
+        return;
+    if (auto* form = qobject_cast<Form*>(created)) {
+        mainForm_ = form;
+        form->winId();   // the main window gets its system window at once, still hidden
+    }
+}
+
+void Application::run()
+{
+    if (!mainForm_ || terminated_)
+        return;
+    switch (showState_) {
+    case ShowState::Maximized:
+        mainForm_->showMaximized();
+        break;
+    case ShowState::MinimizedNoActivate:
+        mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
+        mainForm_->showMinimized();
+        break;
+    case ShowState::Normal:
+        mainForm_->show();
+        break;
+    }
+    if (terminated_)
+        return;
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+}
+
+void Application::terminate()
+{
+    terminated_ = true;
+    for (Form* form : modalForms_)
+        form->setModalResult(ModalResult::Cancel);
+    if (loop_)
+        loop_->exit();
+}
+
+void Application::handleException(const std::exception& failure)
+{
+    showErrorBox(exceptionMessage(failure));
+}
+
+void Application::pushModal(Form* form)
+{
+    modalForms_.push_back(form);
+}
+
+void Application::popModal(Form* form)
+{
+    std::erase(modalForms_, form);
+}
+
+bool Application::isModal(const Form* form) const
+{
+    return std::find(modalForms_.begin(), modalForms_.end(), form) != modalForms_.end();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& failure) {
+        handleException(failure);
+    }
+    return true;
+}
+
+void Application::trackActiveWindow(QWindow* focusWindow)
+{
+    QWidget* now = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == focusWindow && focusWindow)
+            now = top;
+    // Popups (menus, combo lists) do not count as windows being activated.
+    if (now && (now->windowFlags() & Qt::Popup) == Qt::Popup)
+        return;
+    if (now == currentActive_)
+        return;
+    previousActive_ = currentActive_;
+    previousWasModal_ = currentWasModal_;
+    currentActive_ = now;
+    currentWasModal_ = now && (now->isModal() || isModal(qobject_cast<Form*>(now)));
+}
+
+void runGuarded(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        if (Application* app = Application::instance())
+            app->handleException(failure);
+        else
+            showErrorBox(exceptionMessage(failure));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#include "logosrc.h"
+
+Tlogo* logo = nullptr;
+
+Tlogo::Tlogo(QWidget* owner) : ui::Form(owner)
+{
+    setupUi(this);
+    bindLayout();
+}

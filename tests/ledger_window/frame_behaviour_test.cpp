@@ -1,0 +1,108 @@
+#include "../platform/ui/app_fixture.h"
+
+#include "about.h"
+#include "main.h"
+
+#include "data/regional_settings.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+using testing_ui::AppTest;
+
+TEST_F(AppTest, ClockPanelsAreEmptyUntilTheFirstTickThenShowTimeAndDate)
+{
+    data::RegionalSettings settings = data::RegionalSettings::chinesePrc();
+    settings.longTimeFormat = QStringLiteral("HH:mm:ss");
+    data::setRegionalSettings(settings);
+    TForm1 form(nullptr);
+    EXPECT_EQ(form.StatusBar1->panel(3)->text(), QString());
+    EXPECT_EQ(form.StatusBar1->panel(4)->text(), QString());
+
+    QTest::qWait(1300);   // the timer's first tick comes one interval after the window is built
+    const QString time = form.StatusBar1->panel(3)->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch())
+        << time.toStdString();
+    EXPECT_EQ(form.StatusBar1->panel(4)->text(),
+              QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+    data::setRegionalSettings(data::RegionalSettings::chinesePrc());
+}
+
+TEST_F(AppTest, ClockRedrawsThePanelsOnlyWhenTheirTextChanges)
+{
+    TForm1 form(nullptr);
+    form.Timer1->setTimerEnabled(false);
+    form.Timer1Timer();
+    form.Timer1Timer();
+    // Two ticks within a day: the date panel changed once.
+    EXPECT_EQ(form.StatusBar1->panel(4)->redrawCount(), 1);
+    EXPECT_LE(form.StatusBar1->panel(3)->redrawCount(), 2);
+    EXPECT_EQ(form.StatusBar1->panel(1)->text(), QStringLiteral("2003年6月10日"));
+}
+
+TEST_F(AppTest, PageCommandsShowTheirPages)
+{
+    TForm1 form(nullptr);
+    form.show();
+    form.N10Click();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
+    form.N12Click();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet5);
+    form.N8Click();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+}
+
+TEST_F(AppTest, ExitCommandEndsTheMainWindowsModalRunAndTerminates)
+{
+    auto* form = new TForm1(nullptr);
+    whenLoopRuns([form] { form->N14->trigger(); });
+    EXPECT_EQ(form->showModal(), ui::ModalResult::Cancel);
+    EXPECT_TRUE(app->terminated());
+    EXPECT_TRUE(boxes.shown.empty());   // no question asked
+    delete form;
+}
+
+// Runs the about command and closes the box that it shows with `close`.
+ui::ModalResult closeAboutBox(TForm1& form, const std::function<void(TAboutBox&)>& close,
+                              std::vector<TAboutBox*>* seen = nullptr)
+{
+    ui::ModalResult result = ui::ModalResult::None;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (seen)
+            seen->push_back(box);
+        QApplication::setActiveWindow(box);
+        close(*box);
+        // A key that does not close the box leaves it up; end the wait.
+        result = box->modalResult();
+        if (result == ui::ModalResult::None)
+            box->setModalResult(ui::ModalResult::Cancel);
+    });
+    form.N5Click();
+    return result;
+}
+
+TEST_F(AppTest, AboutBoxClosesWithEnterOrOkAndIgnoresEsc)
+{
+    TForm1 form(nullptr);
+    form.show();
+    std::vector<TAboutBox*> boxesSeen;
+    auto pressEnter = [](TAboutBox& box) { QTest::keyClick(box.OKButton, Qt::Key_Return); };
+    auto clickOk = [](TAboutBox& box) { QTest::mouseClick(box.OKButton, Qt::LeftButton); };
+    auto pressEsc = [](TAboutBox& box) { QTest::keyClick(box.OKButton, Qt::Key_Escape); };
+    auto closeBox = [](TAboutBox& box) { box.close(); };
+
+    EXPECT_EQ(closeAboutBox(form, pressEnter, &boxesSeen), ui::ModalResult::Ok);
+    EXPECT_EQ(closeAboutBox(form, clickOk, &boxesSeen), ui::ModalResult::Ok);
+    EXPECT_EQ(closeAboutBox(form, pressEsc, &boxesSeen), ui::ModalResult::None);
+    EXPECT_EQ(closeAboutBox(form, closeBox, &boxesSeen), ui::ModalResult::Cancel);
+    ASSERT_EQ(boxesSeen.size(), 4u);
+    EXPECT_NE(boxesSeen[0], boxesSeen[1]);   // a fresh box on every use
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "jet/database_writer.h"
+#include "jet/table_check.h"
+#include "jet/text.h"
+
+#include "ledger_rows.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using jettest::ledgerRow;
+
+// Lines mdb-export prints for the table: a header and one line per row
+// (the fixtures hold no line breaks inside values).
+int exportedRowCount(const std::string& file, const std::string& table) {
+    const std::string command = "mdb-export '" + file + "' '" + table + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    int lines = 0;
+    for (int c; (c = std::fgetc(pipe.get())) != EOF;)
+        if (c == '\n') ++lines;
+    return lines - 1;
+}
+
+std::vector<std::string> problemsAfterReopening(const std::string& file) {
+    auto db = jet::Database::open(file);
+    return jet::checkDatabase(db);
+}
+
+class RowWriterTest : public testing::Test {
+protected:
+    std::string copyOf(const std::string& fixture) {
+        const std::string path = folder.file(fixture);
+        std::filesystem::copy_file(jettest::sharedFixture(fixture), path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        return path;
+    }
+    jettest::ScratchFolder folder;
+};
+
+TEST_F(RowWriterTest, InsertsManyRowsKeepingEveryIndexExact) {
+    const auto path = copyOf("tarv_textidx.mdb");
+    std::vector<jet::RowAddress> added;
+    {
+        jet::DatabaseWriter writer(path);
+        for (int n = 0; n < 600; ++n) added.push_back(writer.insertRow("lodr", ledgerRow(n)));
+        auto& db = writer.database();
+        const auto& lodr = db.table("lodr");
+        EXPECT_EQ(lodr.rowCount, 900u);
+        EXPECT_EQ(lodr.lastAutoNumber, 900u);
+        const auto last = db.readRow(lodr, added.back());
+        EXPECT_EQ(std::get<std::int32_t>(last[0]), 900);  // AutoNumber
+        EXPECT_EQ(std::get<std::u16string>(last[1]), jettest::contractNumber(599));
+        EXPECT_EQ(std::get<jet::Decimal>(last[12]).low, 60599u);
+        EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
+    }
+    EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
+    EXPECT_EQ(exportedRowCount(path, "lodr"), 900);
+}
+
+TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
+    const auto path = copyOf("tarv_textidx.mdb");
+    jet::DatabaseWriter writer(path);
+    auto& db = writer.database();
+    std::vector<jet::Row> rows = db.readAll(db.table("lodr"));
+    // Grow every row so that pages overflow and rows move.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::u16string longer(40, char16_t(u'甲' + i % 50));
+        writer.updateRow("lodr", rows[i].address, rows[i].values,
+                         {{"产品名称", longer}, {"合同号", jettest::contractNumber(int(i) + 7)}});
+    }
+    const auto& lodr = db.table("lodr");
+    const auto after = db.readAll(lodr);
+    ASSERT_EQ(after.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto now = db.readRow(lodr, rows[i].address);
+        EXPECT_EQ(std::get<std::u16string>(now[6]).size(), 40u);
+        EXPECT_EQ(now[0], rows[i].values[0]);  // the row kept its address and key
+        EXPECT_EQ(now[9], rows[i].values[9]);
+    }
+    EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
+    EXPECT_EQ(exportedRowCount(path, "lodr"), 300);
+}
+
+TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
+    const auto path = copyOf("tarv_textidx.mdb");
+    {
+        jet::DatabaseWriter writer(path);
+        auto& db = writer.database();
+        const auto rows = db.readAll(db.table("lodr"));
+        for (std::size_t i = 0; i < rows.size(); i += 2) writer.deleteRow("lodr", rows[i].address, rows[i].values);
+        EXPECT_EQ(db.table("lodr").rowCount, 150u);
+        EXPECT_EQ(db.readAll(db.table("lodr")).size(), 150u);
+        EXPECT_EQ(jet::checkTable(db, db.table("lodr")), std::vector<std::string>{});
+        // Deleting them all empties the index pages down to empty roots.
+        for (const auto& row : db.readAll(db.table("lodr"))) writer.deleteRow("lodr", row.address, row.values);
+        EXPECT_EQ(db.table("lodr").rowCount, 0u);
+        writer.insertRow("lodr", ledgerRow(1));
+    }
+    EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
+    EXPECT_EQ(exportedRowCount(path, "lodr"), 1);
+}
+
+TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
+    const auto path = copyOf("tarv_textidx.mdb");
+    jet::DatabaseWriter writer(path);
+    auto& db = writer.database();
+    const auto rows = db.readAll(db.table("lodr"));
+    const auto before = jettest::readBytes(path);
+    auto stale = rows[3].values;
+    stale[4] = std::u16string(u"changed meanwhile");
+    auto badRate = ledgerRow(1);
+    jet::Decimal tooPrecise;
+    tooPrecise.scale = 6;
+    tooPrecise.low = 1234567;
+    badRate.push_back({"汇率", tooPrecise});
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"update of a row changed by another program",
+         [&] { writer.updateRow("lodr", rows[3].address, stale, {{"数量1", std::int32_t(1)}}); }},
+        {"delete of a row changed by another program", [&] { writer.deleteRow("lodr", rows[3].address, stale); }},
+        {"delete at an address holding no row", [&] { writer.deleteRow("lodr", {rows[3].address.page, 250}, stale); }},
+        {"repeated primary key",
+         [&] { writer.updateRow("lodr", rows[3].address, rows[3].values, {}), writer.insertRow("lodr", {{"ID", std::int32_t(5)}}); }},
+        {"text longer than its column", [&] { writer.insertRow("lodr", {{"卡号", std::u16string(11, u'x')}}); }},
+        {"value of another kind", [&] { writer.insertRow("lodr", {{"数量1", std::u16string(u"12")}}); }},
+        {"decimal with more places than its column", [&] { writer.insertRow("lodr", badRate); }},
+        {"unknown column", [&] { writer.insertRow("lodr", {{"nope", std::int32_t(1)}}); }},
+        {"changing an AutoNumber", [&] { writer.updateRow("lodr", rows[3].address, rows[3].values, {{"ID", std::int32_t(9999)}}); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(c.change(), jet::WriteRefused) << c.name;
+        EXPECT_EQ(jettest::readBytes(path), before) << c.name;
+    }
+}
+
+TEST_F(RowWriterTest, TablesWithIndexesOfAnotherSortOrderAreReadOnly) {
+    const auto path = copyOf("tarv_prc.mdb");
+    const auto before = jettest::readBytes(path);
+    jet::DatabaseWriter writer(path);
+    ASSERT_TRUE(writer.whyNotWritable("lodr").has_value());
+    EXPECT_NE(writer.whyNotWritable("lodr")->find("General"), std::string::npos);
+    try {
+        writer.insertRow("lodr", ledgerRow(1));
+        FAIL() << "insert was not refused";
+    } catch (const jet::WriteRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("lodr"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(jettest::readBytes(path), before);
+    EXPECT_FALSE(writer.whyNotWritable("new").has_value());  // other tables stay writable
+    EXPECT_NO_THROW(writer.database().readAll(writer.database().table("lodr")));
+}
+
+TEST_F(RowWriterTest, TablesWithoutIndexesAndNullsRoundTrip) {
+    const auto path = copyOf("tarv_plain.mdb");
+    jet::DatabaseWriter writer(path);
+    const auto at = writer.insertRow("lodr", {{"合同号", std::u16string(u"abc")}, {"数量2", std::int16_t(-3)}});
+    auto& db = writer.database();
+    const auto row = db.readRow(db.table("lodr"), at);
+    EXPECT_EQ(row[0], jet::Value(std::u16string(u"abc")));  // compressed, read back the same
+    EXPECT_EQ(row[9], jet::Value(std::int32_t(-3)));
+    EXPECT_TRUE(jet::isNull(row[1]));
+    EXPECT_TRUE(jet::isNull(row[11]));
+    EXPECT_EQ(jet::checkTable(db, db.table("lodr")), std::vector<std::string>{});
+}
+
+TEST(FixtureIndexes, OurKeysEqualEveryStoredEntryOfEveryFixture) {
+    const char* fixtures[] = {"alltypes.mdb", "compidx.mdb", "dates.mdb", "delcol.mdb", "idxprops.mdb",
+                              "idxtypes.mdb", "index2000.mdb", "numeric.mdb", "ormtest.mdb", "overflow.mdb",
+                              "tarv_pk.mdb", "tarv_plain.mdb", "tarv_prc.mdb", "tarv_textidx.mdb",
+                              "types2003.mdb", "unicode.mdb", "wide.mdb"};
+    for (const char* name : fixtures) {
+        auto db = jet::Database::open(jettest::sharedFixture(name));
+        for (const auto& problem : jet::checkDatabase(db)) {
+            // Jet leaves a stale row count in a file closed uncleanly; only ours must be exact.
+            if (problem.find("the definition counts") != std::string::npos) continue;
+            ADD_FAILURE() << name << ": " << problem;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TableCheck, FindsADamagedIndexAndAWrongRowCount) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("damaged.mdb");
+    auto bytes = jettest::readBytes(jettest::sharedFixture("tarv_textidx.mdb"));
+    std::uint32_t root = 0, definition = 0;
+    {
+        auto db = jet::Database::open(jettest::sharedFixture("tarv_textidx.mdb"));
+        root = db.table("lodr").realIndexes.at(1).rootPage;
+        definition = db.table("lodr").definitionPage;
+    }
+    bytes[root * 4096 + 0x1E0 + 3] ^= 0x01;   // a key byte of the first entry
+    bytes[definition * 4096 + 0x10] += 1;     // the row count
+    jettest::writeBytes(path, bytes);
+    auto db = jet::Database::open(path);
+    const auto problems = jet::checkTable(db, db.table("lodr"));
+    ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("counts 301 rows"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("index #1"), std::string::npos) << problems[1];
+}
+
+}  // namespace

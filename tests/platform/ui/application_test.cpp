@@ -1,0 +1,161 @@
+#include "app_fixture.h"
+
+#include "ui/form.h"
+
+#include <QPushButton>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_ui::AppTest;
+
+std::vector<std::string> events;
+
+class PlainForm : public ui::Form {
+public:
+    explicit PlainForm(QWidget* owner = nullptr, const char* name = "plain") : ui::Form(owner)
+    {
+        setObjectName(QString::fromUtf8(name));
+        resize(100, 50);
+        bindLayout();
+    }
+    ~PlainForm() override { events.push_back("destroyed " + objectName().toStdString()); }
+};
+
+struct DataModule {   // not a window: never the main window
+    DataModule() { events.push_back("module built"); }
+    ~DataModule() { events.push_back("destroyed module"); }
+};
+
+PlainForm* first = nullptr;
+PlainForm* second = nullptr;
+DataModule* module = nullptr;
+
+struct SeesItsReference {
+    SeesItsReference();
+};
+SeesItsReference* seesItsReference = nullptr;
+bool referenceSetDuringConstruction = false;
+SeesItsReference::SeesItsReference()
+{
+    referenceSetDuringConstruction = seesItsReference == this;
+}
+
+struct FailsToBuild {
+    FailsToBuild() { throw std::runtime_error("资源 TFAILS 没找到"); }
+};
+FailsToBuild* failsToBuild = nullptr;
+
+TEST_F(AppTest, FirstWindowCreatedThroughItBecomesTheMainWindow)
+{
+    events.clear();
+    app->createForm(module);
+    app->createForm(first, nullptr, "first");
+    app->createForm(second, nullptr, "second");
+    EXPECT_EQ(app->mainForm(), first);
+    ASSERT_NE(module, nullptr);
+}
+
+TEST_F(AppTest, OwnedObjectsAreDestroyedNewestFirst)
+{
+    events.clear();
+    app->createForm(module);
+    app->createForm(first, nullptr, "first");
+    app.reset();
+    EXPECT_EQ(events, (std::vector<std::string>{"module built", "destroyed first", "destroyed module"}));
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(module, nullptr);
+}
+
+TEST_F(AppTest, ReferenceIsSetBeforeConstructionAndClearedWhenItFails)
+{
+    app->createForm(seesItsReference);
+    EXPECT_TRUE(referenceSetDuringConstruction);
+
+    failsToBuild = reinterpret_cast<FailsToBuild*>(0x1);
+    EXPECT_THROW(app->createForm(failsToBuild), std::runtime_error);
+    EXPECT_EQ(failsToBuild, nullptr);
+}
+
+TEST_F(AppTest, TerminateEndsARunningModalLoopAsCancelledAndTheCallerGoesOn)
+{
+    app->createForm(first, nullptr, "first");
+    PlainForm dialog(nullptr, "dialog");
+    whenLoopRuns([this] { app->terminate(); });
+    EXPECT_EQ(dialog.showModal(), ui::ModalResult::Cancel);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(app->terminated());
+    app->run();   // returns at once: termination was requested
+    // A modal window shown after termination does not wait either.
+    EXPECT_EQ(dialog.showModal(), ui::ModalResult::Cancel);
+}
+
+TEST_F(AppTest, TheCloseBoxCancelsAModalWindowAndClosingTheMainWindowTerminates)
+{
+    app->createForm(first, nullptr, "first");
+    PlainForm dialog(nullptr, "dialog");
+    whenLoopRuns([&dialog] { dialog.close(); });
+    EXPECT_EQ(dialog.showModal(), ui::ModalResult::Cancel);
+    EXPECT_FALSE(app->terminated());
+
+    whenLoopRuns([] { first->close(); });
+    app->run();
+    EXPECT_TRUE(app->terminated());
+}
+
+class FormWithHandlers : public ui::Form {
+public:
+    explicit FormWithHandlers(const char* handlerName, bool failInCreate = false)
+    {
+        button = new QPushButton(this);
+        button->setProperty("OnClick", QString::fromUtf8(handlerName));
+        if (failInCreate)
+            setProperty("OnCreate", QStringLiteral("FormCreate"));
+        registerHandler(QStringLiteral("FormCreate"), [] { throw std::runtime_error("创建失败"); });
+        registerHandler(QStringLiteral("Button1Click"), [this] {
+            ++clicks;
+            throw std::runtime_error("ADOQuery1: 无法在关闭的数据集上执行该操作");
+        });
+        bindLayout();
+        created = true;
+    }
+    QPushButton* button;
+    int clicks = 0;
+    bool created = false;
+};
+
+TEST_F(AppTest, AFailingHandlerIsShownInTheErrorBoxAndTheProgramGoesOn)
+{
+    FormWithHandlers form("Button1Click");
+    form.button->click();
+    form.button->click();
+    EXPECT_EQ(form.clicks, 2);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    // Captioned with the title taken from this program file's name.
+    EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("ui_tests"));
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("ADOQuery1: 无法在关闭的数据集上执行该操作."));
+    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(boxes.shown[0].buttons, ui::ButtonOk);
+}
+
+TEST_F(AppTest, AFailingCreationHandlerIsShownAndTheWindowIsStillBuilt)
+{
+    FormWithHandlers form("Button1Click", true);
+    EXPECT_TRUE(form.created);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("创建失败."));
+}
+
+TEST_F(AppTest, ALayoutNamingAMissingHandlerFailsTheCreation)
+{
+    try {
+        FormWithHandlers form("Button9Click");
+        FAIL() << "built a window whose handler does not exist";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find("Button9Click"), std::string::npos);
+    }
+}
+
+}  // namespace

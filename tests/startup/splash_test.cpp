@@ -1,0 +1,28 @@
+#include "../platform/ui/app_fixture.h"
+
+#include "logosrc.h"
+
+#include <QScreen>
+
+namespace {
+
+using testing_ui::AppTest;
+
+TEST_F(AppTest, SplashWindowIsABorderlessPictureOf300By200)
+{
+    Tlogo splash(nullptr);
+    splash.show();
+    splash.updateNow();
+    EXPECT_EQ(splash.size(), QSize(300, 200));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.Image1->geometry(), QRect(0, 0, 300, 200));
+    // Painted at once, without a message loop, with the decoded picture.
+    EXPECT_GE(splash.Image1->paintCount(), 1);
+    EXPECT_EQ(splash.Image1->decoded().size(), QSize(300, 200));
+    // Centred on the screen.
+    const QRect screen = splash.screen()->geometry();
+    const QPoint offCentre = splash.frameGeometry().center() - screen.center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+}
+
+}  // namespace

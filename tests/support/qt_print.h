@@ -1,0 +1,7 @@
+#pragma once
+
+// Lets GoogleTest print Qt strings as text in failure messages.
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

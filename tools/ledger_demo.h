@@ -1,0 +1,22 @@
+#pragma once
+
+// The ledger's two tables as the program expects them, and demo content for
+// a new "tarv.mdb": one user and about twenty ledger rows over three
+// contract numbers.
+
+#include "jet/database_creator.h"
+
+namespace jettool {
+
+jet::TableSpec ledgerTable();  // lodr
+jet::TableSpec userTable();    // new
+
+inline constexpr char kDemoUser[] = "demo";
+inline constexpr char kDemoPassword[] = "demo";
+
+// Ledger row number n of the demo (and of the benchmark's bulk rows).
+jet::ColumnValues demoLedgerRow(int n);
+
+void createDemoDatabase(const std::string& path);
+
+}  // namespace jettool

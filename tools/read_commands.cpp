@@ -1,0 +1,81 @@
+// The reading subcommands: tables, schema, dump.
+
+#include "command.h"
+#include "value_text.h"
+
+#include "jet/database.h"
+#include "jet/format.h"
+
+#include <iostream>
+
+namespace jettool {
+namespace {
+
+int wrongArguments(const char* name, const char* expected) {
+    std::cerr << "usage: jettool " << name << ' ' << expected << '\n';
+    return 2;
+}
+
+int tables(const std::vector<std::string>& args) {
+    if (args.size() != 1) return wrongArguments("tables", "FILE");
+    jet::Database db = jet::Database::open(args[0]);
+    for (const auto& name : db.tableNames()) std::cout << name << '\n';
+    return 0;
+}
+
+std::string typeWithSize(const jet::Column& c) {
+    namespace C = jet::format::column_type;
+    std::string text = jet::columnTypeName(c.type);
+    if (c.type == C::kText || c.type == C::kBinary) text += "(" + std::to_string(c.type == C::kText ? c.length / 2 : c.length) + ")";
+    if (c.type == C::kNumeric) text += "(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
+    return text;
+}
+
+int schema(const std::vector<std::string>& args) {
+    if (args.size() != 2) return wrongArguments("schema", "FILE TABLE");
+    jet::Database db = jet::Database::open(args[0]);
+    const jet::TableDef& t = db.table(args[1]);
+    std::cout << "table " << t.name << ": definition page " << t.definitionPage << ", " << t.rowCount
+              << " rows, last autonumber " << t.lastAutoNumber << '\n';
+    for (const auto& c : t.columns) {
+        std::cout << "  column " << c.number << ' ' << c.name << ' ' << typeWithSize(c);
+        if (c.isAutoNumber()) std::cout << " autonumber";
+        std::cout << (c.isFixed() ? " fixed" : " variable") << '\n';
+    }
+    for (const auto& index : t.indexes) {
+        const jet::RealIndex& real = t.realIndexes[index.realIndex];
+        std::cout << "  index " << index.name;
+        if (index.isPrimaryKey()) std::cout << " primary key";
+        if (real.isUnique()) std::cout << " unique";
+        if (real.ignoresNulls()) std::cout << " ignore nulls";
+        if (real.isRequired()) std::cout << " required";
+        if (index.kind == jet::format::index_kind::kForeignKey) std::cout << " foreign key";
+        std::cout << " (";
+        for (std::size_t i = 0; i < real.columns.size(); ++i) {
+            std::string name = "#" + std::to_string(real.columns[i].columnNumber);
+            for (const auto& c : t.columns)
+                if (c.number == real.columns[i].columnNumber) name = c.name;
+            std::cout << (i ? ", " : "") << name << (real.columns[i].ascending ? "" : " desc");
+        }
+        std::cout << ")\n";
+    }
+    return 0;
+}
+
+int dump(const std::vector<std::string>& args) {
+    if (args.size() != 2) return wrongArguments("dump", "FILE TABLE");
+    jet::Database db = jet::Database::open(args[0]);
+    const jet::TableDef& table = db.table(args[1]);
+    writeCsvHeader(std::cout, table);
+    db.scan(table, [&](const jet::RowAddress&, const std::vector<jet::Value>& values) {
+        writeCsvRow(std::cout, table, values);
+    });
+    return 0;
+}
+
+const RegisterCommand registerTables({"tables", "FILE", tables});
+const RegisterCommand registerSchema({"schema", "FILE TABLE", schema});
+const RegisterCommand registerDump({"dump", "FILE TABLE", dump});
+
+}  // namespace
+}  // namespace jettool

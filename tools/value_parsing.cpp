@@ -1,0 +1,147 @@
+#include "value_parsing.h"
+
+#include "jet/format.h"
+#include "jet/text.h"
+
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+namespace jettool {
+namespace {
+
+namespace C = jet::format::column_type;
+
+[[noreturn]] void bad(const std::string& what, const std::string& text) {
+    throw std::runtime_error("'" + text + "' is not " + what);
+}
+
+// Digits with an optional sign and decimal point, as an exact scaled integer.
+struct Exact {
+    bool negative = false;
+    unsigned __int128 magnitude = 0;
+    unsigned scale = 0;
+};
+
+Exact parseExact(const std::string& text) {
+    Exact e;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) e.negative = text[i++] == '-';
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') bad("a number", text);
+        e.magnitude = e.magnitude * 10 + unsigned(c - '0');
+        if (e.magnitude >> 100) bad("a number of a size a column can hold", text);
+        digits = true;
+        if (point) ++e.scale;
+    }
+    if (!digits) bad("a number", text);
+    return e;
+}
+
+std::int64_t parseWhole(const std::string& text) {
+    const Exact e = parseExact(text);
+    if (e.scale) bad("a whole number", text);
+    if (e.magnitude > (unsigned __int128)INT64_MAX) bad("a number of a size a column can hold", text);
+    return e.negative ? -std::int64_t(e.magnitude) : std::int64_t(e.magnitude);
+}
+
+}  // namespace
+
+double parseJetDate(const std::string& text) {
+    std::tm t{};
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    const int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+    if (n != 3 && n != 6) bad("a date (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)", text);
+    t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = 12;
+    const double days = std::floor(double(::timegm(&t)) / 86400.0) + 25569.0;
+    const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+    return days >= 0 ? days + time : days - time;  // before 1899-12-30 the time counts forward
+}
+
+jet::Value parseValue(const jet::Column& column, const std::string& text) {
+    if (text == "@null") return std::monostate{};
+    switch (column.type) {
+    case C::kText:
+    case C::kMemo: return jet::fromUtf8(text);
+    case C::kBoolean:
+        if (text == "true" || text == "1") return true;
+        if (text == "false" || text == "0") return false;
+        bad("true or false", text);
+    case C::kByte:
+    case C::kInteger:
+    case C::kLong: {
+        const auto n = parseWhole(text);
+        if (n < INT32_MIN || n > INT32_MAX) bad("a Long Integer", text);
+        return static_cast<std::int32_t>(n);
+    }
+    case C::kCurrency: {
+        Exact e = parseExact(text);
+        if (e.scale > 4) bad("an amount with at most 4 decimals", text);
+        while (e.scale < 4) e.magnitude *= 10, ++e.scale;
+        if (e.magnitude > (unsigned __int128)INT64_MAX) bad("an amount a Currency column can hold", text);
+        return jet::Currency{e.negative ? -std::int64_t(e.magnitude) : std::int64_t(e.magnitude)};
+    }
+    case C::kNumeric: {
+        const Exact e = parseExact(text);
+        jet::Decimal d;
+        d.negative = e.negative;
+        d.scale = static_cast<std::uint8_t>(e.scale);
+        d.high = static_cast<std::uint64_t>(e.magnitude >> 64);
+        d.low = static_cast<std::uint64_t>(e.magnitude);
+        return d;
+    }
+    case C::kSingle:
+    case C::kDouble:
+        try {
+            return std::stod(text);
+        } catch (const std::exception&) {
+            bad("a number", text);
+        }
+    case C::kDateTime: return jet::DateTime{parseJetDate(text)};
+    default: return jet::Binary(text.begin(), text.end());
+    }
+}
+
+jet::ColumnSpec parseColumnSpec(const std::string& name, const std::string& type) {
+    jet::ColumnSpec c;
+    c.name = name;
+    const auto open = type.find('(');
+    const std::string base = type.substr(0, open);
+    std::vector<int> args;
+    if (open != std::string::npos) {
+        std::size_t pos = open + 1;
+        while (pos < type.size() && type[pos] != ')') {
+            std::size_t used = 0;
+            args.push_back(std::stoi(type.substr(pos), &used));
+            pos += used;
+            if (pos < type.size() && type[pos] == ',') ++pos;
+        }
+    }
+    const auto arg = [&](std::size_t i, int fallback) { return i < args.size() ? args[i] : fallback; };
+    if (base == "text") c.type = C::kText, c.textChars = static_cast<std::uint16_t>(arg(0, 255));
+    else if (base == "memo") c.type = C::kMemo;
+    else if (base == "boolean") c.type = C::kBoolean;
+    else if (base == "byte") c.type = C::kByte;
+    else if (base == "integer") c.type = C::kInteger;
+    else if (base == "long") c.type = C::kLong;
+    else if (base == "autonumber") c.type = C::kLong, c.autoNumber = true;
+    else if (base == "currency") c.type = C::kCurrency;
+    else if (base == "single") c.type = C::kSingle;
+    else if (base == "double") c.type = C::kDouble;
+    else if (base == "datetime") c.type = C::kDateTime;
+    else if (base == "guid") c.type = C::kGuid;
+    else if (base == "binary") c.type = C::kBinary, c.textChars = static_cast<std::uint16_t>(arg(0, 255));
+    else if (base == "decimal")
+        c.type = C::kNumeric, c.precision = static_cast<std::uint8_t>(arg(0, 18)),
+        c.scale = static_cast<std::uint8_t>(arg(1, 0));
+    else throw std::runtime_error("unknown column type '" + type + "'");
+    return c;
+}
+
+}  // namespace jettool
