@@ -2,6 +2,7 @@
 
 #include "reporting/generator.h"
 #include "reporting/layout.h"
+#include "reporting/preview_window.h"
 #include "reporting/row_source.h"
 
 #include <QObject>
@@ -12,8 +13,6 @@ class QPrinter;
 class QWidget;
 
 namespace reporting {
-
-class PreviewWindow;
 
 // A report over a row source: previews it in its own window and prints it.
 // Printing always walks the rows again, so it shows them as they are then.
