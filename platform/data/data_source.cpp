@@ -10,15 +10,15 @@ DataSource::DataSource(QString name) : name_(std::move(name)) {}
 
 DataSource::~DataSource()
 {
-    if (dataSet_) dataSet_->detachSource(this);
+    if (dataSet_) dataSet_->notices_.detach(this);
 }
 
 void DataSource::setDataSet(Dataset* dataSet)
 {
     if (dataSet_ == dataSet) return;
-    if (dataSet_) dataSet_->detachSource(this);
+    if (dataSet_) dataSet_->notices_.detach(this);
     dataSet_ = dataSet;
-    if (dataSet_) dataSet_->attachSource(this);
+    if (dataSet_) dataSet_->notices_.attach(this);
     forEachLink([](DataLink& link) { link.dataSetChanged(); });
 }
 

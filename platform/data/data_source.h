@@ -36,7 +36,7 @@ public:
     void removeLink(DataLink* link);
 
 private:
-    friend class Dataset;
+    friend class DatasetNotices;
     void forEachLink(const std::function<void(DataLink&)>& notice);
     void detachedFromDataset() { dataSet_ = nullptr; }
 

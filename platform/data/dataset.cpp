@@ -1,7 +1,6 @@
 #include "data/dataset.h"
 
 #include "data/connection.h"
-#include "data/data_source.h"
 #include "data/field_binding.h"
 #include "data/messages.h"
 
@@ -13,7 +12,6 @@ Dataset::Dataset(QString name) : name_(std::move(name)), fields_(name_) {}
 
 Dataset::~Dataset()
 {
-    for (DataSource* source : sources_) source->detachedFromDataset();
     for (const auto& field : fields_) {
         field->attach(nullptr);
         field->setWriteObserver(nullptr);
@@ -226,9 +224,9 @@ void Dataset::open()
     eof_ = records_.empty();
     state_ = DatasetState::Browse;
     reloadDisplay();
-    notifyActive(true);
-    notifyState();
-    notifyDataSetChanged();
+    notices_.activeChanged(true);
+    notices_.stateChanged(state_);
+    notices_.dataSetChanged();
 }
 
 void Dataset::close()
@@ -251,8 +249,8 @@ void Dataset::close()
     written_.assign(static_cast<size_t>(fields_.count()), false);
     current_ = -1;
     bof_ = eof_ = true;
-    notifyActive(false);
-    notifyState();
+    notices_.activeChanged(false);
+    notices_.stateChanged(state_);
 }
 
 // ---- moves ----------------------------------------------------------------
@@ -261,7 +259,7 @@ void Dataset::leavePendingRow()
 {
     checkActive();
     if (!editing()) return;
-    askUpdateData();
+    notices_.updateData();
     if (std::find(written_.begin(), written_.end(), true) != written_.end()) {
         post();
     } else {
@@ -276,7 +274,7 @@ void Dataset::first()
     reloadDisplay();
     bof_ = true;
     eof_ = records_.empty();
-    notifyDataSetChanged();
+    notices_.dataSetChanged();
 }
 
 void Dataset::last()
@@ -286,7 +284,7 @@ void Dataset::last()
     reloadDisplay();
     eof_ = true;
     bof_ = records_.empty();
-    notifyDataSetChanged();
+    notices_.dataSetChanged();
 }
 
 void Dataset::next() { moveBy(1); }
@@ -314,7 +312,7 @@ void Dataset::moveBy(int distance)
     if (moved == 0) return;
     current_ = static_cast<int>(target);
     loadCurrent();
-    notifyMoved(moved);
+    notices_.moved(moved);
 }
 
 // ---- queries of the result ------------------------------------------------
@@ -358,7 +356,7 @@ bool Dataset::locate(const QString& fieldName, const Value& value, LocateOptions
     current_ = found;
     reloadDisplay();
     bof_ = eof_ = false;
-    notifyDataSetChanged();
+    notices_.dataSetChanged();
     return true;
 }
 
@@ -368,7 +366,7 @@ void Dataset::setState(DatasetState state)
 {
     if (state_ == state) return;
     state_ = state;
-    notifyState();
+    notices_.stateChanged(state_);
 }
 
 void Dataset::insert()
@@ -396,17 +394,16 @@ void Dataset::beginInsert(int position)
     clearBuffer();  // stored and calculated alike stay empty until a write
     written_.assign(static_cast<size_t>(fields_.count()), false);
     setState(DatasetState::Insert);
-    notifyDataSetChanged();
+    notices_.dataSetChanged();
 }
 
+// The new row goes; the row current before it is current again (a new row
+// stands at or after that row, so its position is unchanged).
 void Dataset::removePendingInsert()
 {
-    const int position = current_;
-    records_.erase(records_.begin() + position);
-    int previous = currentBeforeInsert_;
-    if (previous > position) --previous;  // cannot happen for insert or append, kept for safety
-    if (previous >= static_cast<int>(records_.size())) previous = static_cast<int>(records_.size()) - 1;
-    current_ = records_.empty() ? -1 : std::max(previous, 0);
+    records_.erase(records_.begin() + current_);
+    const int last = static_cast<int>(records_.size()) - 1;
+    current_ = records_.empty() ? -1 : std::clamp(currentBeforeInsert_, 0, last);
 }
 
 void Dataset::edit()
@@ -436,7 +433,7 @@ ColumnValues Dataset::writtenColumnValues() const
 void Dataset::post()
 {
     if (!editing()) fail(msg::notEditing());
-    askUpdateData();
+    notices_.updateData();
     Record& record = records_[static_cast<size_t>(current_)];
     const ColumnValues changes = writtenColumnValues();
     if (state_ == DatasetState::Insert) {
@@ -464,8 +461,8 @@ void Dataset::backToBrowse()
     state_ = DatasetState::Browse;
     reloadDisplay();
     bof_ = eof_ = records_.empty();
-    if (stateChanges) notifyState();
-    notifyDataSetChanged();
+    if (stateChanges) notices_.stateChanged(state_);
+    notices_.dataSetChanged();
 }
 
 void Dataset::deleteRecord()
@@ -502,56 +499,7 @@ void Dataset::onFieldWritten(Field& field)
     if (field.isCalculated()) return;
     written_[i] = true;
     computeCalculated(buffer_);
-    notifyFieldChanged(field);
-}
-
-// ---- notices --------------------------------------------------------------
-
-void Dataset::attachSource(DataSource* source)
-{
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
-}
-
-void Dataset::detachSource(DataSource* source)
-{
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
-}
-
-void Dataset::notifyActive(bool active)
-{
-    const auto sources = sources_;
-    for (DataSource* s : sources) s->forEachLink([active](DataLink& l) { l.activeChanged(active); });
-}
-
-void Dataset::notifyState()
-{
-    const auto sources = sources_;
-    const DatasetState state = state_;
-    for (DataSource* s : sources) s->forEachLink([state](DataLink& l) { l.stateChanged(state); });
-}
-
-void Dataset::notifyMoved(int distance)
-{
-    const auto sources = sources_;
-    for (DataSource* s : sources) s->forEachLink([distance](DataLink& l) { l.recordMoved(distance); });
-}
-
-void Dataset::notifyDataSetChanged()
-{
-    const auto sources = sources_;
-    for (DataSource* s : sources) s->forEachLink([](DataLink& l) { l.dataSetChanged(); });
-}
-
-void Dataset::notifyFieldChanged(Field& field)
-{
-    const auto sources = sources_;
-    for (DataSource* s : sources) s->forEachLink([&field](DataLink& l) { l.fieldChanged(field); });
-}
-
-void Dataset::askUpdateData()
-{
-    const auto sources = sources_;
-    for (DataSource* s : sources) s->forEachLink([](DataLink& l) { l.updateData(); });
+    notices_.fieldChanged(field);
 }
 
 }  // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_link.h"
+#include "data/dataset_notices.h"
 #include "data/database_port.h"
 #include "data/field.h"
 #include "data/field_list.h"
@@ -135,14 +136,6 @@ private:
     void backToBrowse();
     bool editing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
 
-    void attachSource(DataSource* source);
-    void detachSource(DataSource* source);
-    void notifyActive(bool active);
-    void notifyState();
-    void notifyMoved(int distance);
-    void notifyDataSetChanged();
-    void notifyFieldChanged(Field& field);
-    void askUpdateData();
 
     QString name_;
     Connection* connection_ = nullptr;
@@ -164,7 +157,7 @@ private:
     std::vector<Value> buffer_;           // the current row as the fields show it
     std::vector<bool> written_;           // per field, since the insert or edit began
     int currentBeforeInsert_ = -1;
-    std::vector<DataSource*> sources_;
+    DatasetNotices notices_;
 };
 
 }  // namespace data
