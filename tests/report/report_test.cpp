@@ -22,12 +22,12 @@ using namespace testing_support;
 
 namespace {
 
+const auto* const application = fixtures::registerApplication<QApplication>;
+
 constexpr double left = 18;  // the left margin
 
 class LedgerReportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fixtures::ensureApplication<QApplication>(); }
-
     void SetUp() override
     {
         setRegionalSettings(RegionalSettings::chinesePrc());

@@ -12,12 +12,12 @@ using namespace reporting;
 
 namespace {
 
+const auto* const application = fixtures::registerApplication<QGuiApplication>;
+
 constexpr double half = frameLineWidthMm / 2;
 
 class ReportingDisplayList : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fixtures::ensureApplication<QGuiApplication>(); }
-
     DisplayList firstPage(fixtures::MemoryRows& rows)
     {
         std::vector<RecordedPage> pages;

@@ -18,10 +18,10 @@ using fixtures::MemoryRows;
 
 namespace {
 
+const auto* const application = fixtures::registerApplication<QApplication>;
+
 class ReportingPreview : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { fixtures::ensureApplication<QApplication>(); }
-
     // Runs `whenShown` once the preview has every page, then closes it.
     void previewThen(Report& report, std::function<void(PreviewWindow*)> whenShown)
     {
