@@ -6,20 +6,38 @@
 #include "ui/long_time.h"
 
 #include "data/regional_settings.h"
+#include "store/dm.h"
 
 #include <QApplication>
 #include <QDateTime>
 
 TForm1::TForm1(QWidget* owner) : ui::Form(owner)
 {
-    setupUi(this);
+    Ui::TFORM1::setupUi(this);
+    DataSource1.setAutoEdit(true);
+    if (dm2)   // absent only where the frame is built without the store
+        DataSource1.setDataSet(dm2->ADOQuery1);
+    setUpEntryPage();
     registerHandler(QStringLiteral("N8Click"), [this] { N8Click(); });
     registerHandler(QStringLiteral("N10Click"), [this] { N10Click(); });
     registerHandler(QStringLiteral("N12Click"), [this] { N12Click(); });
     registerHandler(QStringLiteral("N14Click"), [this] { N14Click(); });
     registerHandler(QStringLiteral("N5Click"), [this] { N5Click(); });
     registerHandler(QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
+    registerHandler(QStringLiteral("BitBtn5MouseUp"), [this] {
+        const ui::BitBtn::Release& release = BitBtn5->lastRelease();
+        BitBtn5MouseUp(BitBtn5, release.button, release.modifiers, release.position.x(), release.position.y());
+    });
     bindLayout();
+    fitEntryPageLabels();
+}
+
+TForm1::~TForm1()
+{
+    // The controls, children of the window, outlive the data source member:
+    // they leave it while it still stands.
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
+        edit->setDataSource(nullptr);
 }
 
 void TForm1::N8Click()

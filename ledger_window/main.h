@@ -1,15 +1,18 @@
 #pragma once
 
+#include "data/data_source.h"
 #include "ui/form.h"
+#include "ui_entry_page.h"
 #include "ui_main.h"
 
 // The main window: the page control with its three pages, the menus, the
 // record actions and the status-bar clock. The pages' content is added to
 // the layout and to this class as the pages are built.
-class TForm1 : public ui::Form, public Ui::TFORM1 {
+class TForm1 : public ui::Form, public Ui::TFORM1, public Ui::EntryPage {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* owner);
+    ~TForm1() override;
 
     void N8Click();
     void N10Click();
@@ -17,7 +20,14 @@ public:
     void N14Click();
     void N5Click();
     void Timer1Timer();
+    void BitBtn5MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // The data source of every data-aware control and record action of the
+    // window: the ledger query, with automatic edit.
+    data::DataSource DataSource1{QStringLiteral("DataSource1")};
 
 private:
     void showPage(QWidget* page);
+    void setUpEntryPage();
+    void fitEntryPageLabels();
 };

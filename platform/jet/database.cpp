@@ -60,8 +60,18 @@ void Database::load() {
 
 void Database::refresh() {
     pages_.dropCache();
-    definitions_.clear();
     catalog_ = guardedRetrying([&] { return readCatalog(pages_); });
+    // Callers hold references to definitions (and to their columns): update
+    // each in place. Copy-assigning keeps the vectors' storage while their
+    // sizes stay the same, so those references stay valid and see fresh
+    // counts; only a table whose shape another program changed can move.
+    for (auto& [firstPage, definition] : definitions_) {
+        const std::uint32_t page = firstPage;
+        const TableDef fresh = guardedRetrying([&] { return readTableDefinition(pages_, page); });
+        const std::string name = definition->name;
+        *definition = fresh;
+        definition->name = name;
+    }
 }
 
 std::vector<std::string> Database::tableNames() const {

@@ -49,7 +49,8 @@ public:
     // Every table of the catalog, system tables included.
     const std::vector<CatalogTable>& catalog() const { return catalog_; }
     bool hasTable(std::string_view name) const;
-    // The table's definition; an Error when there is no such table.
+    // The table's definition, valid as long as the database; an Error when
+    // there is no such table.
     const TableDef& table(std::string_view name);
 
     // Calls `visit` for every live row in physical order; the values vector is
@@ -63,8 +64,9 @@ public:
     // Error when no row is there (any more).
     std::vector<Value> readRow(const TableDef& table, RowAddress address);
 
-    // Forgets cached pages and definitions and reads the catalog again: for
-    // code that changed the file, or that must see others' changes.
+    // Forgets cached pages, reads the catalog again and updates every
+    // definition handed out (references to it stay valid): for code that
+    // changed the file, or that must see others' changes.
     void refresh();
 
     PageSource& pages() { return pages_; }

@@ -9,6 +9,7 @@ namespace jet {
 namespace {
 FaultPlan g_plan;
 std::uint64_t g_passed = 0;
+bool g_skipFlushes = false;
 }  // namespace
 
 void armFault(FaultPlan plan) {
@@ -22,6 +23,9 @@ void disarmFault() {
 }
 
 std::uint64_t writePointsPassed() { return g_passed; }
+
+void skipFlushesForTests(bool skip) { g_skipFlushes = skip; }
+bool flushesSkipped() { return g_skipFlushes; }
 
 void passWritePoint(const char* what) {
     ++g_passed;

@@ -25,6 +25,12 @@ void disarmFault();
 // tests count the points of a sequence first, then fail each in turn).
 std::uint64_t writePointsPassed();
 
+// Tests of locking or of process kills, which do not need data to survive a
+// power loss, may skip the flushes to the disk (they still count as write
+// points). Never used outside tests.
+void skipFlushesForTests(bool skip);
+bool flushesSkipped();
+
 // Called by the write path before each write point. Throws IoError or ends
 // the process when the armed point is reached.
 void passWritePoint(const char* what);

@@ -117,7 +117,13 @@ bool journalExists(const std::string& journalPath) {
     return ::lstat(journalPath.c_str(), &st) == 0;
 }
 
+void flushFile(int fd, const std::string& path) {
+    if (flushesSkipped()) return;
+    if (::fdatasync(fd) != 0) fail("Cannot flush", path);
+}
+
 void flushFolderOf(const std::string& path) {
+    if (flushesSkipped()) return;
     const std::string folder = folderOf(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) fail("Cannot open the folder", folder);
@@ -152,7 +158,7 @@ void writeJournal(const std::string& journalPath, std::uint64_t originalFileSize
         passWritePoint("journal write");
         writeAllAt(fd, bytes.data(), bytes.size(), 0, journalPath);
         passWritePoint("journal flush");
-        if (::fdatasync(fd) != 0) fail("Cannot flush the journal", journalPath);
+        flushFile(fd, journalPath);
         ::close(std::exchange(fd, -1));
         passWritePoint("journal folder flush");
         flushFolderOf(journalPath);
@@ -177,7 +183,7 @@ bool rollBackJournal(const std::string& journalPath, int databaseFd, const std::
         if (::ftruncate(databaseFd, static_cast<off_t>(journal.originalSize)) != 0)
             fail("Cannot restore the size of", databasePath);
         passWritePoint("rollback flush");
-        if (::fsync(databaseFd) != 0) fail("Cannot flush", databasePath);
+        flushFile(databaseFd, databasePath);
     }
     removeJournal(journalPath);
     return complete;

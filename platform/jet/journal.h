@@ -40,6 +40,9 @@ void removeJournal(const std::string& journalPath);
 
 bool journalExists(const std::string& journalPath);
 
+// Flushes the file's data to the disk; IoError naming `path` on failure.
+void flushFile(int fd, const std::string& path);
+
 // Flushes the folder holding `path`, so that a file created or removed there
 // stays so after a power loss.
 void flushFolderOf(const std::string& path);

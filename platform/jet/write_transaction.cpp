@@ -108,7 +108,7 @@ void WriteTransaction::writePages() {
         }
     }
     passWritePoint("database flush");
-    if (::fdatasync(fd_) != 0) throw IoError("Cannot flush \"" + path_ + "\": " + std::strerror(errno));
+    flushFile(fd_, path_);
 }
 
 void WriteTransaction::commit() {

@@ -1,6 +1,8 @@
 #include "form.h"
 
+#include "action_list.h"
 #include "application.h"
+#include "bit_btn.h"
 #include "dialog_keys.h"
 #include "flat_style.h"
 #include "timer.h"
@@ -74,6 +76,8 @@ void Form::bindLayout()
     adoptMenuBar();
     applyWindowSettings();
     bindEvents();
+    for (ActionList* actions : findChildren<ActionList*>())
+        actions->bindTo(this);
     runCreationHandler();
 }
 
@@ -174,7 +178,11 @@ void Form::bindEvent(QObject* component, const char* eventProperty)
         if (auto* timer = qobject_cast<Timer*>(component))
             connect(timer, &Timer::timeout, this, run);
     } else if (event == "OnMouseUp") {
-        new MouseUpBinding(component, run);
+        // A bitmap button reports its releases after its own click has run.
+        if (auto* button = qobject_cast<BitBtn*>(component))
+            connect(button, &BitBtn::mouseUp, this, run);
+        else
+            new MouseUpBinding(component, run);
     }
 }
 

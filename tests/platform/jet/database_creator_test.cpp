@@ -72,21 +72,10 @@ TEST(DatabaseCreator, AnUnfinishedCreationLeavesNoFile) {
 // Enough rows that the page maps outgrow their inline bitmaps and the index
 // trees grow several levels.
 TEST(DatabaseCreator, LargeTablesWithIndexesStayConsistent) {
+    const jettest::NoDiskFlushes consistencyNotDurability;
     jettest::ScratchFolder folder;
     const auto path = folder.file("big.mdb");
-    auto spec = jettool::ledgerTable();
-    jet::ColumnSpec id;
-    id.name = "ID";
-    id.type = jet::format::column_type::kLong;
-    id.autoNumber = true;
-    spec.columns.insert(spec.columns.begin(), id);
-    spec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", {"合同号", "日期"}, false, false, false}};
-    {
-        jet::DatabaseCreator creator(path);
-        creator.addTable(spec);
-        for (int n = 0; n < 12000; ++n) creator.insertRow("lodr", jettest::ledgerRow(n));
-        creator.commit();
-    }
+    jettest::createIndexedLedger(path, 12000, {"合同号", "日期"});
     EXPECT_GT(std::filesystem::file_size(path), 512u * 4096u);
     EXPECT_EQ(checkFile(path), std::vector<std::string>{});
     EXPECT_EQ(mdbExportRowCount(path, "lodr"), 12000);

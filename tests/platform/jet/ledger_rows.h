@@ -3,7 +3,11 @@
 // Ledger rows for write tests: deterministic values for the columns of the
 // ledger table, by row number.
 
+#include "jet/database_creator.h"
 #include "jet/database_writer.h"
+#include "jet/format.h"
+
+#include "ledger_demo.h"
 
 #include <string>
 
@@ -36,6 +40,23 @@ inline jet::ColumnValues ledgerRow(int n) {
         {"汇率", rate},
         {"支出", jet::Currency{-5000}},
     };
+}
+
+// The ledger table with an AutoNumber primary key "ID" and a text index on
+// `contractIndexColumns`, created with `rows` rows of ledgerRow().
+inline void createIndexedLedger(const std::string& path, int rows,
+                                std::vector<std::string> contractIndexColumns = {"合同号"}) {
+    auto spec = jettool::ledgerTable();
+    jet::ColumnSpec id;
+    id.name = "ID";
+    id.type = jet::format::column_type::kLong;
+    id.autoNumber = true;
+    spec.columns.insert(spec.columns.begin(), id);
+    spec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", contractIndexColumns, false, false, false}};
+    jet::DatabaseCreator creator(path);
+    creator.addTable(spec);
+    for (int n = 0; n < rows; ++n) creator.insertRow("lodr", ledgerRow(n));
+    creator.commit();
 }
 
 }  // namespace jettest

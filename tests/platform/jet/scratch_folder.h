@@ -45,3 +45,16 @@ inline std::string sharedFixture(const std::string& name) {
 }
 
 }  // namespace jettest
+
+#include "jet/fault_injection.h"
+
+namespace jettest {
+
+// For tests of locking, kills and consistency, which need no data to survive
+// a power loss: the write path skips its flushes while this lives.
+struct NoDiskFlushes {
+    NoDiskFlushes() { jet::skipFlushesForTests(true); }
+    ~NoDiskFlushes() { jet::skipFlushesForTests(false); }
+};
+
+}  // namespace jettest

@@ -88,3 +88,20 @@ TEST(JetTableDefinition, LedgerColumnsTypesAndSortOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JetTableDefinition, DefinitionsStayValidAcrossARefresh) {
+    jet::Database db = jet::Database::open(jet_test::fixture("tarv_pk"));
+    const jet::TableDef& lodr = db.table("lodr");
+    const jet::Column* contract = lodr.findColumn("合同号");
+    const std::uint32_t rows = lodr.rowCount;
+    db.refresh();
+    EXPECT_EQ(&db.table("lodr"), &lodr);
+    EXPECT_EQ(lodr.findColumn("合同号"), contract);
+    EXPECT_EQ(contract->name, "合同号");
+    EXPECT_EQ(lodr.rowCount, rows);
+    EXPECT_EQ(db.readAll(lodr).size(), 300u);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Writers killed at every write point, and two writers at once on one file.
+
+#include "jet/database_creator.h"
+#include "jet/database_writer.h"
+#include "jet/fault_injection.h"
+#include "jet/journal.h"
+#include "jet/lock_file.h"
+#include "jet/table_check.h"
+#include "jet/text.h"
+
+#include "independent_readers.h"
+#include "ledger_demo.h"
+#include "ledger_rows.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Snapshot = std::vector<std::pair<jet::RowAddress, std::vector<jet::Value>>>;
+
+Snapshot snapshot(jet::Database& db) {
+    Snapshot rows;
+    for (auto& row : db.readAll(db.table("lodr"))) rows.emplace_back(row.address, std::move(row.values));
+    return rows;
+}
+
+// Six transactions of every kind; `committed` is called after each.
+void runSequence(const std::string& path, const std::function<void(int)>& committed) {
+    jet::DatabaseWriter writer(path);
+    auto& db = writer.database();
+    const auto rowAt = [&](std::size_t i) { return db.readAll(db.table("lodr")).at(i); };
+    int done = 0;
+    writer.insertRow("lodr", jettest::ledgerRow(100));
+    committed(++done);
+    writer.insertRow("lodr", jettest::ledgerRow(101));
+    committed(++done);
+    auto row = rowAt(0);
+    writer.updateRow("lodr", row.address, row.values,
+                     {{"合同号", std::u16string(u"合同丁-99")}, {"产品名称", std::u16string(45, u'长')}});
+    committed(++done);
+    row = rowAt(1);
+    writer.deleteRow("lodr", row.address, row.values);
+    committed(++done);
+    writer.insertRow("lodr", jettest::ledgerRow(102));
+    committed(++done);
+    row = rowAt(2);
+    writer.updateRow("lodr", row.address, row.values, {{"经手人", std::u16string(u"张三")}});
+    committed(++done);
+}
+
+TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
+    const jettest::NoDiskFlushes killsNotPowerLoss;  // flush points still count as write points
+    jettest::ScratchFolder folder;
+    const auto initial = folder.file("initial.mdb");
+    const auto path = folder.file("tarv.mdb");
+    jettest::createIndexedLedger(initial, 40);
+
+    // The states after 0..6 committed transactions, and the number of write points.
+    std::vector<Snapshot> states;
+    std::filesystem::copy_file(initial, path);
+    {
+        auto db = jet::Database::open(path);
+        states.push_back(snapshot(db));
+    }
+    jet::disarmFault();
+    runSequence(path, [&](int) {
+        auto db = jet::Database::open(path);
+        states.push_back(snapshot(db));
+    });
+    const auto writePoints = jet::writePointsPassed();
+    ASSERT_EQ(states.size(), 7u);
+    ASSERT_GT(writePoints, 30u);
+
+    std::set<std::size_t> statesSeen;
+    for (std::uint64_t n = 1; n <= writePoints; ++n) {
+        SCOPED_TRACE(testing::Message() << "killed at write point " << n);
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(initial, path);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            jet::armFault({n, jet::FaultAction::Abort});
+            try {
+                runSequence(path, [&](int done) {
+                    const char c = static_cast<char>(done);
+                    if (::write(report[1], &c, 1) != 1) ::_exit(3);
+                });
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        int committed = 0;
+        for (char c; ::read(report[0], &c, 1) == 1;) committed = c;
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        // The next writer rolls back what the killed one left unfinished.
+        { jet::DatabaseWriter next(path); }
+        EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        auto db = jet::Database::open(path);
+        const auto now = snapshot(db);
+        // A kill between the commit point and the report may show one more.
+        const bool asReported = now == states[committed];
+        const bool oneMore = committed + 1 < int(states.size()) && now == states[committed + 1];
+        EXPECT_TRUE(asReported || oneMore) << committed << " transactions reported";
+        statesSeen.insert(asReported ? committed : committed + 1);
+        EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+        EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(now.size()));
+        if (n % 10 == 0)
+            EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(now.size()) + ","),
+                      std::string::npos);
+    }
+    EXPECT_EQ(statesSeen.size(), 6u);  // every transaction was killed somewhere: states 0..5
+}
+
+TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("tarv.mdb");
+    jettest::createIndexedLedger(path, 10);
+    constexpr int kRowsEach = 2000;
+
+    const jettest::NoDiskFlushes lockingNotDurability;
+    const auto writerProcess = [&](int process) {
+        jet::DatabaseWriter writer(path);
+        auto& db = writer.database();
+        for (int i = 0; i < kRowsEach; ++i) {
+            auto values = jettest::ledgerRow(i);
+            values[1].second = jet::fromUtf8("P" + std::to_string(process) + "-" + std::to_string(i));  // 凭证号
+            const auto at = writer.insertRow("lodr", values);
+            if (i % 4 == 0) writer.deleteRow("lodr", at, db.readRow(db.table("lodr"), at));
+        }
+    };
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                writerProcess(process);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "writer %d: %s\n", process, e.what());
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    auto db = jet::Database::open(path);
+    std::multiset<std::string> vouchers;
+    for (const auto& row : db.readAll(db.table("lodr"))) vouchers.insert(jet::toUtf8(std::get<std::u16string>(row.values[2])));
+    std::multiset<std::string> expected;
+    for (int n = 0; n < 10; ++n) expected.insert(jet::toUtf8(std::get<std::u16string>(jettest::ledgerRow(n)[1].second)));
+    for (int process = 0; process < 2; ++process)
+        for (int i = 0; i < kRowsEach; ++i)
+            if (i % 4 != 0) expected.insert("P" + std::to_string(process) + "-" + std::to_string(i));
+    EXPECT_EQ(vouchers, expected);
+    EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(expected.size()));
+    EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(expected.size()) + ","), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path)));  // the last one out removed it
+}
+
+}  // namespace
