@@ -1,4 +1,6 @@
 #include "jet/database_writer.h"
+#include "jet/fault_injection.h"
+#include "jet/journal.h"
 #include "jet/table_check.h"
 #include "jet/text.h"
 
@@ -209,6 +211,71 @@ TEST(TableCheck, FindsADamagedIndexAndAWrongRowCount) {
     ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("counts 301 rows"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("index #1"), std::string::npos) << problems[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DatabaseWriter, FilesItCannotWriteAreRefusedUntouched) {
+    jettest::ScratchFolder folder;
+    auto truncated = jettest::readBytes(jettest::sharedFixture("tarv_plain.mdb"));
+    truncated.resize(truncated.size() / 2 + 100);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"Jet 3", jettest::readBytes(jettest::sharedFixture("gbk97.mdb"))},
+        {"cut short", truncated},
+        {"not a database", std::vector<std::uint8_t>(8192, 'x')},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.file(std::string(c.name) + ".mdb");
+        jettest::writeBytes(path, c.bytes);
+        EXPECT_THROW(jet::DatabaseWriter{path}, jet::WriteRefused) << c.name;
+        EXPECT_EQ(jettest::readBytes(path), c.bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path))) << c.name;
+    }
+    EXPECT_THROW(jet::DatabaseWriter{folder.file("missing.mdb")}, jet::WriteRefused);
+}
+
+// Every write point of a real insert, update and delete, failing in turn.
+TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("tarv.mdb");
+    jettest::createIndexedLedger(path, 30);
+    const auto before = jettest::readBytes(path);
+
+    const auto changes = [&](jet::DatabaseWriter& writer, int which) {
+        auto& db = writer.database();
+        const auto row = db.readAll(db.table("lodr")).at(3);
+        switch (which) {
+        case 0: writer.insertRow("lodr", jettest::ledgerRow(77)); break;
+        case 1: writer.updateRow("lodr", row.address, row.values, {{"合同号", std::u16string(u"合同戊-1")}}); break;
+        default: writer.deleteRow("lodr", row.address, row.values); break;
+        }
+    };
+    for (int which = 0; which < 3; ++which) {
+        std::uint64_t points = 0;
+        {
+            jet::DatabaseWriter writer(path);
+            jet::disarmFault();
+            changes(writer, which);
+            points = jet::writePointsPassed();
+        }
+        jettest::writeBytes(path, before);
+        for (std::uint64_t n = 1; n <= points; ++n) {
+            SCOPED_TRACE(testing::Message() << "change " << which << ", failing write point " << n);
+            jet::DatabaseWriter writer(path);
+            jet::armFault({n, jet::FaultAction::Fail});
+            EXPECT_THROW(changes(writer, which), jet::IoError);
+            jet::disarmFault();
+            EXPECT_EQ(jettest::readBytes(path), before);
+            EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        }
+    }
 }
 
 }  // namespace
