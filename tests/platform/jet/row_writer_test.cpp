@@ -4,6 +4,7 @@
 #include "jet/table_check.h"
 #include "jet/text.h"
 
+#include "independent_readers.h"
 #include "ledger_rows.h"
 #include "scratch_folder.h"
 
@@ -16,17 +17,6 @@
 namespace {
 
 using jettest::ledgerRow;
-
-// Lines mdb-export prints for the table: a header and one line per row
-// (the fixtures hold no line breaks inside values).
-int exportedRowCount(const std::string& file, const std::string& table) {
-    const std::string command = "mdb-export '" + file + "' '" + table + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    int lines = 0;
-    for (int c; (c = std::fgetc(pipe.get())) != EOF;)
-        if (c == '\n') ++lines;
-    return lines - 1;
-}
 
 std::vector<std::string> problemsAfterReopening(const std::string& file) {
     auto db = jet::Database::open(file);
@@ -61,7 +51,7 @@ TEST_F(RowWriterTest, InsertsManyRowsKeepingEveryIndexExact) {
         EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 900);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 900);
 }
 
 TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
@@ -85,7 +75,7 @@ TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
         EXPECT_EQ(now[9], rows[i].values[9]);
     }
     EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 300);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 300);
 }
 
 TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
@@ -104,7 +94,7 @@ TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
         writer.insertRow("lodr", ledgerRow(1));
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 1);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 1);
 }
 
 TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
@@ -274,6 +264,53 @@ TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
             jet::disarmFault();
             EXPECT_EQ(jettest::readBytes(path), before);
             EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every writable table of every fixture takes a changed copy of its first
+// row, an update of its first row and the deletion of its last, and stays
+// sound for us and for mdbtools.
+TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
+    const char* fixtures[] = {"alltypes.mdb", "compidx.mdb", "dates.mdb", "delcol.mdb", "idxprops.mdb",
+                              "idxtypes.mdb", "index2000.mdb", "numeric.mdb", "ormtest.mdb", "overflow.mdb",
+                              "tarv_pk.mdb", "tarv_plain.mdb", "tarv_textidx.mdb", "types2003.mdb",
+                              "unicode.mdb", "wide.mdb"};
+    jettest::ScratchFolder folder;
+    for (const char* name : fixtures) {
+        const auto path = folder.file(name);
+        std::filesystem::copy_file(jettest::sharedFixture(name), path);
+        jet::DatabaseWriter writer(path);
+        auto& db = writer.database();
+        for (const auto& tableName : db.tableNames()) {
+            SCOPED_TRACE(std::string(name) + " / " + tableName);
+            if (writer.whyNotWritable(tableName)) continue;
+            const auto rows = db.readAll(db.table(tableName));
+            if (rows.empty()) continue;
+            const auto& def = db.table(tableName);
+            jet::ColumnValues copy;
+            for (std::size_t i = 0; i < def.columns.size(); ++i)
+                if (!def.columns[i].isAutoNumber() && !def.columns[i].isLongValue())
+                    copy.emplace_back(def.columns[i].name, rows.front().values[i]);
+            try {
+                writer.insertRow(tableName, copy);  // may repeat a unique key: then refused
+            } catch (const jet::WriteRefused& e) {
+                EXPECT_NE(std::string(e.what()).find("unique"), std::string::npos) << e.what();
+            }
+            const auto first = db.readAll(db.table(tableName)).front();
+            try {
+                writer.updateRow(tableName, first.address, first.values, {});
+            } catch (const jet::WriteRefused& e) {  // long values over 64 bytes are not rewritten
+                EXPECT_NE(std::string(e.what()).find("longer than this engine stores"), std::string::npos) << e.what();
+            }
+            const auto last = db.readAll(db.table(tableName)).back();
+            writer.deleteRow(tableName, last.address, last.values);
+            EXPECT_EQ(jet::checkTable(db, db.table(tableName)), std::vector<std::string>{});
+            EXPECT_EQ(jettest::mdbExportRowCount(path, tableName), int(db.readAll(db.table(tableName)).size()));
         }
     }
 }
