@@ -2,11 +2,14 @@
 
 #include "app_title.h"
 #include "form.h"
+#include "font_substitution.h"
 #include "message_box.h"
+
+#include "data/error_display.h"
+#include "data/regional_settings.h"
 
 #include <QEventLoop>
 #include <QIcon>
-#include <QWindow>
 
 namespace ui {
 
@@ -17,11 +20,14 @@ Application* theApplication = nullptr;
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     theApplication = this;
-    connect(this, &QGuiApplication::focusWindowChanged, this, &Application::trackActiveWindow);
+    // The program ends by its terminate request only, not when a window closes.
+    setQuitOnLastWindowClosed(false);
 }
 
 Application::~Application()
 {
+    if (theApplication == this)
+        data::installErrorDisplay(nullptr);
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it)
         (*it)();
     owned_.clear();
@@ -38,11 +44,38 @@ QString Application::title()
     return defaultApplicationTitle(QCoreApplication::applicationFilePath());
 }
 
+namespace {
+
+// Failures that the data layer catches and shows itself go to the error box.
+class ErrorBoxDisplay : public data::ErrorDisplay {
+public:
+    void show(const QString& text) override
+    {
+        showMessage({Application::title(), text, MessageIcon::Error, ButtonOk});
+    }
+};
+
+ErrorBoxDisplay errorBoxDisplay;
+
+}  // namespace
+
 void Application::initialize()
 {
+    installFontSubstitutions();
+    data::setRegionalSettings(data::regionalSettingsFromSystem());
+    data::installErrorDisplay(&errorBoxDisplay);
     const QIcon icon(QStringLiteral(":/MAINICON"));
     if (!icon.isNull())
         setWindowIcon(icon);
+}
+
+bool Application::event(QEvent* event)
+{
+    // The system announced new regional settings: money, dates and times
+    // follow them from now on.
+    if (event->type() == QEvent::LocaleChange)
+        data::setRegionalSettings(data::regionalSettingsFromSystem());
+    return QApplication::event(event);
 }
 
 void Application::makeMainForm(QObject* created)
@@ -110,6 +143,10 @@ bool Application::isModal(const Form* form) const
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate && receiver->isWidgetType())
+        trackActiveWindow(static_cast<QWidget*>(receiver));
+    else if (event->type() == QEvent::ApplicationDeactivate)
+        trackActiveWindow(nullptr);   // the user went to another program
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
@@ -118,14 +155,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
-void Application::trackActiveWindow(QWindow* focusWindow)
+void Application::trackActiveWindow(QWidget* now)
 {
-    QWidget* now = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == focusWindow && focusWindow)
-            now = top;
     // Popups (menus, combo lists) do not count as windows being activated.
-    if (now && (now->windowFlags() & Qt::Popup) == Qt::Popup)
+    if (now && (!now->isWindow() || (now->windowFlags() & Qt::Popup) == Qt::Popup))
         return;
     if (now == currentActive_)
         return;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <new>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class QEventLoop;
-class QWindow;
 
 namespace ui {
 
@@ -34,7 +34,9 @@ public:
     // program, so the platform's default from the program file's name).
     static QString title();
 
-    // Loads the icon resource MAINICON as every window's icon.
+    // Prepares what the windows and the data layer need before the first
+    // window exists: the layout faces, the regional settings, the error box
+    // for failures that the data layer shows, and the icon MAINICON.
     void initialize();
 
     // Allocates an object of class T, stores it in `reference` before its
@@ -73,10 +75,13 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void own(std::function<void()> destroy) { owned_.push_back(std::move(destroy)); }
     void makeMainForm(QObject* created);
-    void trackActiveWindow(QWindow* focusWindow);
+    void trackActiveWindow(QWidget* activated);
 
     std::vector<std::function<void()>> owned_;   // destroyed newest first
     Form* mainForm_ = nullptr;

@@ -32,6 +32,24 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     setItemHeight(itemHeight_);
 }
 
+void ComboBox::appendItem(const QString& text)
+{
+    const int selected = currentIndex();
+    const QString shown = currentText();
+    const QSignalBlocker quiet(this);
+    addItem(text);
+    if (selected < 0) {
+        setCurrentIndex(-1);
+        setEditText(shown);
+    }
+}
+
+void ComboBox::setItemIndex(int index)
+{
+    if (index >= 0 && index < count())
+        setCurrentIndex(index);
+}
+
 void ComboBox::setItemHeight(int height)
 {
     itemHeight_ = height;

@@ -15,6 +15,12 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    // Adds an entry at the end of the list, leaving the selection and the
+    // box's text as they are (no entry becomes selected by being added).
+    void appendItem(const QString& text);
+    // Selects the entry at `index`; an index outside the list changes nothing.
+    void setItemIndex(int index);
+
     int itemHeight() const { return itemHeight_; }
     void setItemHeight(int height);
 

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "action_list.h"
 #include "application.h"
 #include "bit_btn.h"
 #include "dialog_keys.h"
@@ -75,6 +76,8 @@ void Form::bindLayout()
     adoptMenuBar();
     applyWindowSettings();
     bindEvents();
+    for (ActionList* actions : findChildren<ActionList*>())
+        actions->bindTo(this);
     runCreationHandler();
 }
 

@@ -2,6 +2,8 @@
 
 #include "application.h"
 
+#include "data/error_display.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,16 +106,9 @@ QString buttonCaption(MessageButton button)
     return {};
 }
 
-QString errorBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > QChar(u'.'))
-        return message + u'.';
-    return message;
-}
-
 void showErrorBox(const QString& message)
 {
-    showMessage({Application::title(), errorBoxText(message), MessageIcon::Error, ButtonOk});
+    showMessage({Application::title(), data::errorBoxText(message), MessageIcon::Error, ButtonOk});
 }
 
 QString exceptionClassName(const std::exception& failure)

@@ -47,13 +47,9 @@ int showMessage(const MessageBoxRequest& request);
 // The caption of each button as the program shows it.
 QString buttonCaption(MessageButton button);
 
-// The error box's text: a "." is added when the message is not empty and its
-// last character sorts after "." (a letter, a digit, a Chinese character), so
-// a message ending in ".", "'" or ")" stays as it is.
-QString errorBoxText(const QString& message);
-
 // What the application's default handler shows for a failure: the message
-// under the application's title, the error icon and one OK button.
+// under the application's title, the error icon and one OK button; a "." is
+// added when the message ends in a character that sorts after ".".
 void showErrorBox(const QString& message);
 
 // The class name of the exception, as the last-resort box names it.

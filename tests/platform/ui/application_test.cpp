@@ -158,4 +158,44 @@ TEST_F(AppTest, ALayoutNamingAMissingHandlerFailsTheCreation)
     }
 }
 
+class CountsActivations : public ui::Form {
+public:
+    CountsActivations()
+    {
+        resize(100, 50);
+        setProperty("OnActivate", QStringLiteral("FormActivate"));
+        registerHandler(QStringLiteral("FormActivate"), [this] { ++activations; });
+        bindLayout();
+    }
+    int activations = 0;
+};
+
+TEST_F(AppTest, ActivationHandlerRunsOnFirstShowAndOnReturnFromAnotherNonModalWindow)
+{
+    CountsActivations main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.activations, 1);
+
+    PlainForm preview(nullptr, "preview");   // another non-modal window of the program
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.activations, 2);
+
+    PlainForm dialog(nullptr, "dialog");     // a modal window closing over it does not count
+    whenLoopRuns([&dialog] {
+        QApplication::setActiveWindow(&dialog);
+        dialog.close();
+    });
+    dialog.showModal();
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.activations, 2);
+
+    QEvent away(QEvent::ApplicationDeactivate);   // to another program and back
+    QApplication::sendEvent(app.get(), &away);
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.activations, 2);
+}
+
 }  // namespace

@@ -25,26 +25,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"/x/Tarv.Backup.exe", "Tarv"}, TitleCase{"my.prog.v2", "my"},
                       TitleCase{"/a.b/ABC", "Abc"}, TitleCase{"t", "t"}, TitleCase{".hidden", ""}));
 
-struct BoxTextCase {
-    const char* message;
-    const char* shown;
-};
-
-class ErrorBoxText : public ::testing::TestWithParam<BoxTextCase> {};
-
-TEST_P(ErrorBoxText, AddsAFullStopOnlyAfterCharactersSortingAfterIt)
-{
-    EXPECT_EQ(ui::errorBoxText(QString::fromUtf8(GetParam().message)).toStdString(), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorBoxText,
-    ::testing::Values(BoxTextCase{"", ""}, BoxTextCase{"ADOTable1: 无法在关闭的数据集上执行该操作",
-                                                       "ADOTable1: 无法在关闭的数据集上执行该操作."},
-                      BoxTextCase{"Done.", "Done."}, BoxTextCase{"'x' is not valid'", "'x' is not valid'"},
-                      BoxTextCase{"类型 (Null) 到 类型 (String)", "类型 (Null) 到 类型 (String)"},
-                      BoxTextCase{"error 42", "error 42."}, BoxTextCase{"trailing ", "trailing "}));
-
 struct TimeCase {
     int hour, minute, second;
     const char* format;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "../platform/ui/app_fixture.h"
+
+#include "login.h"
+#include "memory_database.h"
+#include "store/dm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace testing_ui {
+
+// A test that starts in an empty folder of its own, where the program looks
+// for "tarv.mdb", with the application prepared as at start-up.
+class StoreTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        app->initialize();
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();   // frees the login window, then the data module
+        QDir::setCurrent(previous);
+    }
+
+    // Places a copy of a ledger file made by another program as tarv.mdb.
+    void placeFixture(const char* name)
+    {
+        const QString target = folder.filePath(QStringLiteral("tarv.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/") + QString::fromUtf8(name),
+                                target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Serves tarv.mdb from memory instead, with the ledger and user tables
+    // given (the user table's rows as us/pw pairs).
+    std::shared_ptr<testing_support::MemoryDatabase> placeInMemory(
+        const std::vector<std::pair<data::Value, data::Value>>& users, int ledgerRows = 0)
+    {
+        auto database = std::make_shared<testing_support::MemoryDatabase>();
+        database->tables.push_back(testing_support::ledgerTable());
+        database->tables.push_back(testing_support::userTable());
+        for (int i = 0; i < ledgerRows; ++i) {
+            std::vector<data::Value> row(13);
+            row[0] = QStringLiteral("HT-%1").arg(i + 1);
+            database->table(QStringLiteral("lodr")).add(row);
+        }
+        for (const auto& [name, password] : users)
+            database->table(QStringLiteral("new")).add({name, password});
+        engine->files[QDir::current().absoluteFilePath(QStringLiteral("tarv.mdb"))] = database;
+        memory = std::make_unique<testing_support::ScopedMemoryEngine>(engine);
+        return database;
+    }
+
+    void createStoreAndLogin()
+    {
+        app->createForm(dm2);
+        app->createForm(denglu);
+    }
+
+    QTemporaryDir folder;
+    QString previous;
+    std::shared_ptr<testing_support::MemoryEngine> engine = std::make_shared<testing_support::MemoryEngine>();
+    std::unique_ptr<testing_support::ScopedMemoryEngine> memory;
+};
+
+}  // namespace testing_ui
