@@ -18,12 +18,23 @@ TForm1::TForm1(QWidget* owner) : ui::Form(owner)
     if (dm2)   // absent only where the frame is built without the store
         DataSource1.setDataSet(dm2->ADOQuery1);
     setUpEntryPage();
+    setUpQueryPages();
     registerHandler(QStringLiteral("N8Click"), [this] { N8Click(); });
     registerHandler(QStringLiteral("N10Click"), [this] { N10Click(); });
     registerHandler(QStringLiteral("N12Click"), [this] { N12Click(); });
     registerHandler(QStringLiteral("N14Click"), [this] { N14Click(); });
     registerHandler(QStringLiteral("N5Click"), [this] { N5Click(); });
     registerHandler(QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
+    registerHandler(QStringLiteral("FormActivate"), [this] { FormActivate(); });
+    registerHandler(QStringLiteral("dispall"), [this] { dispall(); });
+    registerHandler(QStringLiteral("BitBtn14Click"), [this] { BitBtn14Click(); });
+    registerHandler(QStringLiteral("BitBtn18Click"), [this] { BitBtn18Click(); });
+    registerHandler(QStringLiteral("BitBtn15Click"), [this] { BitBtn15Click(); });
+    registerHandler(QStringLiteral("BitBtn17Click"), [this] { BitBtn17Click(); });
+    registerHandler(QStringLiteral("BitBtn13Click"), [this] { BitBtn13Click(); });
+    registerHandler(QStringLiteral("SpeedButton1Click"), [this] { SpeedButton1Click(); });
+    registerHandler(QStringLiteral("heji"), [this] { heji(); });
+    registerHandler(QStringLiteral("BitBtn21Click"), [this] { BitBtn21Click(); });
     registerHandler(QStringLiteral("BitBtn5MouseUp"), [this] {
         const ui::BitBtn::Release& release = BitBtn5->lastRelease();
         BitBtn5MouseUp(BitBtn5, release.button, release.modifiers, release.position.x(), release.position.y());

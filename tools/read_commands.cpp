@@ -7,6 +7,7 @@
 #include "jet/format.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace jettool {
 namespace {
@@ -25,10 +26,12 @@ int tables(const std::vector<std::string>& args) {
 
 std::string typeWithSize(const jet::Column& c) {
     namespace C = jet::format::column_type;
-    std::string text = jet::columnTypeName(c.type);
-    if (c.type == C::kText || c.type == C::kBinary) text += "(" + std::to_string(c.type == C::kText ? c.length / 2 : c.length) + ")";
-    if (c.type == C::kNumeric) text += "(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
-    return text;
+    std::ostringstream text;
+    text << jet::columnTypeName(c.type);
+    if (c.type == C::kText) text << '(' << c.length / 2 << ')';  // stored as UCS-2
+    if (c.type == C::kBinary) text << '(' << c.length << ')';
+    if (c.type == C::kNumeric) text << '(' << int(c.precision) << ',' << int(c.scale) << ')';
+    return text.str();
 }
 
 int schema(const std::vector<std::string>& args) {
@@ -52,10 +55,16 @@ int schema(const std::vector<std::string>& args) {
         if (index.kind == jet::format::index_kind::kForeignKey) std::cout << " foreign key";
         std::cout << " (";
         for (std::size_t i = 0; i < real.columns.size(); ++i) {
-            std::string name = "#" + std::to_string(real.columns[i].columnNumber);
+            const std::uint16_t number = real.columns[i].columnNumber;
+            const jet::Column* column = nullptr;
             for (const auto& c : t.columns)
-                if (c.number == real.columns[i].columnNumber) name = c.name;
-            std::cout << (i ? ", " : "") << name << (real.columns[i].ascending ? "" : " desc");
+                if (c.number == number) column = &c;
+            std::cout << (i ? ", " : "");
+            if (column)
+                std::cout << column->name;
+            else
+                std::cout << '#' << number;  // a column the definition does not list
+            std::cout << (real.columns[i].ascending ? "" : " desc");
         }
         std::cout << ")\n";
     }

@@ -74,17 +74,15 @@ std::string dateText(double days) {
 
 std::string decimalText(const jet::Decimal& value) {
     unsigned __int128 magnitude = (static_cast<unsigned __int128>(value.high) << 64) | value.low;
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+    std::string reversed;  // least significant digit first
+    for (std::size_t n = 0; magnitude != 0 || n <= value.scale; ++n) {
+        if (n == value.scale && n > 0) reversed.push_back('.');
+        reversed.push_back(char('0' + int(magnitude % 10)));
         magnitude /= 10;
-    } while (magnitude != 0);
-    if (value.scale > 0) {
-        if (digits.size() <= value.scale) digits.insert(0, value.scale + 1 - digits.size(), '0');
-        digits.insert(digits.size() - value.scale, ".");
     }
     const bool zero = value.high == 0 && value.low == 0;
-    return (value.negative && !zero ? "-" : "") + digits;
+    if (value.negative && !zero) reversed.push_back('-');
+    return std::string(reversed.rbegin(), reversed.rend());
 }
 
 std::string currencyText(jet::Currency value) {
@@ -98,11 +96,19 @@ std::string currencyText(jet::Currency value) {
 
 std::string guidText(const jet::Guid& g) {
     const auto& b = g.bytes;
-    const std::uint8_t data1[4] = {b[3], b[2], b[1], b[0]};
-    const std::uint8_t data2[2] = {b[5], b[4]};
-    const std::uint8_t data3[2] = {b[7], b[6]};
-    return "{" + hex(data1, 4) + "-" + hex(data2, 2) + "-" + hex(data3, 2) + "-" + hex(b.data() + 8, 2) + "-" +
-           hex(b.data() + 10, 6) + "}";
+    // Data1..Data3 are stored little-endian, Data4 as written.
+    const std::uint8_t ordered[16] = {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6],
+                                      b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]};
+    const std::string digits = hex(ordered, 16);
+    std::string text;
+    text.reserve(38);
+    text += '{';
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) text += '-';
+        text += digits[i];
+    }
+    text += '}';
+    return text;
 }
 
 std::string csvCell(const jet::Column& column, const jet::Value& value) {

@@ -26,6 +26,8 @@ public:
     // Write the input still pending in the control into its field now; throw
     // (the conversion's Error) to stop the post or move that asked.
     virtual void updateData() {}
+    // The data source is being destroyed: forget it, never call it again.
+    virtual void dataSourceDestroyed() {}
 };
 
 }  // namespace data

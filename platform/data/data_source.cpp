@@ -11,6 +11,9 @@ DataSource::DataSource(QString name) : name_(std::move(name)) {}
 DataSource::~DataSource()
 {
     if (dataSet_) dataSet_->notices_.detach(this);
+    // Controls may outlive their source (a window's members go before its
+    // child widgets): tell them, so none calls back into it.
+    for (DataLink* link : std::vector<DataLink*>(links_)) link->dataSourceDestroyed();
 }
 
 void DataSource::setDataSet(Dataset* dataSet)

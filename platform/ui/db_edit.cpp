@@ -134,17 +134,16 @@ int DBEdit::lengthLimit() const
 // so a selection survives a refresh that changes nothing.
 void DBEdit::showField()
 {
-    const QString shown = field_ ? field_->displayText() : QString();
-    if (text() != shown)
-        setText(shown);
-    modified_ = false;
+    showUnchanged(field_ ? field_->displayText() : QString());
     applyLook();
 }
 
 void DBEdit::showUnchanged(const QString& shown)
 {
-    if (text() != shown)
+    if (text() != shown) {
         setText(shown);
+        setCursorPosition(0);   // a long text shows from its start
+    }
     modified_ = false;
 }
 

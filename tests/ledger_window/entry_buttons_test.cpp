@@ -3,6 +3,8 @@
 
 #include "entry_page_fixture.h"
 
+#include "ui/action_list.h"
+
 namespace {
 
 using testing_entry::EntryPageTest;
@@ -74,6 +76,70 @@ TEST_F(EntryPageTest, LeftPressThatCannotLeaveARejectedTextNeitherPushesNorSteps
     EXPECT_EQ(form->focusWidget(), form->DBEdit2);
     EXPECT_EQ(form->DBEdit2->selectedText(), QStringLiteral("99999999999"));
     EXPECT_FALSE(form->BitBtn5->isDown());
+}
+
+TEST_F(EntryPageTest, LeftClickOnAddRecordSavesThePendingRowAndStartsAtTheContractNumber)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    openWindow();
+    retype(form->DBEdit11, QStringLiteral("钢"));   // typed, not yet written
+    QTest::mouseClick(form->BitBtn5, Qt::LeftButton, {}, centreOf(form->BitBtn5));
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(db->updatesSent.size(), 1u);
+    EXPECT_EQ(std::get<QString>(stored(0, 5)), QStringLiteral("钢"));
+    EXPECT_EQ(ledger().state(), data::DatasetState::Insert);
+    for (ui::DBEdit* edit : form->TabSheet1->findChildren<ui::DBEdit*>())
+        EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
+    EXPECT_EQ(form->focusWidget(), form->DBEdit4);
+}
+
+TEST_F(EntryPageTest, AddingByKeyboardOrEditMenuLeavesTheFocusWhereItWas)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    openWindow();
+    form->BitBtn5->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->BitBtn5, Qt::Key_Space);
+    EXPECT_EQ(ledger().state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->focusWidget(), form->BitBtn5);
+
+    ledger().cancel();
+    form->DBEdit11->setFocus(Qt::TabFocusReason);
+    form->N15->trigger();
+    EXPECT_EQ(ledger().state(), data::DatasetState::Insert);
+    EXPECT_EQ(form->focusWidget(), form->DBEdit11);
+}
+
+TEST_F(EntryPageTest, NavigationButtonSavesTheTypedTextAndShowsTheNextRow)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    addRow({"HT-2", "C2", 5, 10000});
+    openWindow();
+    retype(form->DBEdit4, QStringLiteral("HT-1a"));
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton, {}, centreOf(form->BitBtn3));
+    EXPECT_EQ(std::get<QString>(stored(0, 0)), QStringLiteral("HT-1a"));
+    EXPECT_EQ(form->DBEdit4->text(), QStringLiteral("HT-2"));
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("C2"));
+}
+
+TEST_F(EntryPageTest, ButtonsAreEnabledWithTheirActions)
+{
+    openWindow();   // an empty ledger
+    const auto refresh = [&] {
+        for (ui::DatasetAction* action : form->ActionList1->actions())
+            action->refresh();
+    };
+    refresh();
+    for (ui::BitBtn* stepper : {form->BitBtn1, form->BitBtn2, form->BitBtn3, form->BitBtn4})
+        EXPECT_FALSE(stepper->isEnabled()) << stepper->text().toStdString();
+    EXPECT_TRUE(form->BitBtn5->isEnabled());
+    EXPECT_FALSE(form->BitBtn10->isEnabled());
+    ledger().insert();
+    refresh();
+    EXPECT_TRUE(form->BitBtn10->isEnabled());
+    ledger().close();
+    refresh();
+    for (ui::BitBtn* button : form->TabSheet1->findChildren<ui::BitBtn*>())
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ TEST_F(EntryPageTest, TypedCharactersFollowTheFieldKind)
     }
 }
 
+TEST_F(EntryPageTest, DecimalSeparatorIsTheOneInForceWhenTheProgramStarted)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    openWindow();
+    data::RegionalSettings changed = data::RegionalSettings::chinesePrc();
+    changed.decimalSeparator = u',';
+    data::setRegionalSettings(changed);
+    retype(form->DBEdit5, QStringLiteral("1,5.5"));
+    EXPECT_EQ(form->DBEdit5->text(), QStringLiteral("15.5"));
+    EXPECT_EQ(beeps, 1);
+}
+
 TEST_F(EntryPageTest, RejectedCharacterLeavesTheLedgerBrowsing)
 {
     addRow({"HT-1", "C1", 10, 20000});
