@@ -6,6 +6,7 @@
 
 #include "jet/database_creator.h"
 #include "jet/database_writer.h"
+#include "jet/fault_injection.h"
 #include "jet/table_check.h"
 
 #include "ledger_demo.h"
@@ -37,15 +38,20 @@ int main(int argc, char** argv) {
     const int bulkRows = argc > 2 ? std::stoi(argv[2]) : 100000;
     const fs::path dir = fs::temp_directory_path() / ("jet_write_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string file = (dir / "tarv_textidx.mdb").string();
-    fs::copy_file(std::string(HALDRIN_SHARED_DIR) + "/jet4/fixtures/tarv_textidx.mdb", file);
 
-    std::vector<jet::RowAddress> added;
-    {
+    // Once durable, then once without waiting for the disk, to tell the
+    // disk's share from the engine's.
+    for (const bool durable : {true, false}) {
+        jet::skipFlushesForTests(!durable);
+        const std::string file = (dir / (durable ? "durable.mdb" : "unflushed.mdb")).string();
+        fs::copy_file(std::string(HALDRIN_SHARED_DIR) + "/jet4/fixtures/tarv_textidx.mdb", file);
+        std::printf("%s\n", durable ? "Durable transactions (journal and data flushed, journal removal flushed):"
+                                     : "The same without flushes to the disk (engine time only):");
+        std::vector<jet::RowAddress> added;
         jet::DatabaseWriter writer(file);
         auto start = Clock::now();
         for (int n = 0; n < rows; ++n) added.push_back(writer.insertRow("lodr", jettool::demoLedgerRow(n)));
-        report("insert, one durable transaction each", rows, secondsSince(start), file);
+        report("  insert, one transaction each", rows, secondsSince(start), file);
 
         auto& db = writer.database();
         std::vector<std::vector<jet::Value>> before;
@@ -53,15 +59,16 @@ int main(int argc, char** argv) {
         start = Clock::now();
         for (int n = 0; n < rows; ++n)
             writer.updateRow("lodr", added[n], before[n], {{"数量2", std::int32_t(n)}, {"经手人", std::u16string(u"张三")}});
-        report("update, one durable transaction each", rows, secondsSince(start), file);
+        report("  update, one transaction each", rows, secondsSince(start), file);
 
-        for (auto& values : before) values = db.readRow(db.table("lodr"), added[&values - before.data()]);
+        for (int n = 0; n < rows; ++n) before[n] = db.readRow(db.table("lodr"), added[n]);
         start = Clock::now();
         for (int n = 0; n < rows; ++n) writer.deleteRow("lodr", added[n], before[n]);
-        report("delete, one durable transaction each", rows, secondsSince(start), file);
+        report("  delete, one transaction each", rows, secondsSince(start), file);
         const auto problems = jet::checkDatabase(db);
-        std::printf("check after the writes: %s\n", problems.empty() ? "ok" : problems.front().c_str());
+        std::printf("  check after the writes: %s\n", problems.empty() ? "ok" : problems.front().c_str());
     }
+    jet::skipFlushesForTests(false);
 
     const std::string created = (dir / "created.mdb").string();
     const auto start = Clock::now();
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < bulkRows; ++n) creator.insertRow("lodr", jettool::demoLedgerRow(n));
         creator.commit();
     }
-    report("create a ledger in one transaction (rows)", bulkRows, secondsSince(start), created);
+    report("create a ledger, one transaction (rows)", bulkRows, secondsSince(start), created);
     fs::remove_all(dir);
     return 0;
 }

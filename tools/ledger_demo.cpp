@@ -47,6 +47,7 @@ jet::ColumnValues demoLedgerRow(int n) {
     static const char16_t* contracts[] = {u"HT2003-001", u"HT2003-002", u"HT2003-017"};
     static const char16_t* products[] = {u"水泥42.5级", u"铜线2.5平方", u"螺纹钢Φ20"};
     static const char16_t* handlers[] = {u"王五", u"赵六", u"李四"};
+    static const double firstDay = parseJetDate("2003-01-06");
     const int k = n % 3;
     jet::Decimal rate;
     rate.precision = 18;
@@ -61,7 +62,7 @@ jet::ColumnValues demoLedgerRow(int n) {
     for (char c : std::to_string(10000 + n % 90000)) serial += static_cast<char16_t>(c);
     return {{"合同号", std::u16string(contracts[k])},
             {"凭证号", voucher},
-            {"日期", jet::DateTime{parseJetDate("2003-01-06") + (n * 3) % 360}},
+            {"日期", jet::DateTime{firstDay + (n * 3) % 360}},
             {"卡号", card},
             {"序号", serial},
             {"产品名称", std::u16string(products[k])},

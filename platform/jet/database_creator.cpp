@@ -77,6 +77,14 @@ double jetDateNow() {
 struct DatabaseCreator::Table {
     TableDef definition;
     std::unique_ptr<TableWriter> writer;
+    std::map<std::string, std::size_t> positions;  // column names as callers spell them
+
+    std::size_t position(const std::string& column) {
+        if (auto it = positions.find(column); it != positions.end()) return it->second;
+        const Column* c = definition.findColumn(column);
+        if (!c) throw WriteRefused("Table \"" + definition.name + "\" has no column \"" + column + "\"");
+        return positions[column] = static_cast<std::size_t>(c - definition.columns.data());
+    }
 };
 
 DatabaseCreator::DatabaseCreator(const std::string& path) : path_(path) {
@@ -171,9 +179,8 @@ RowAddress DatabaseCreator::insertRow(const std::string& name, const ColumnValue
     Table& t = table(name);
     std::vector<Value> row(t.definition.columns.size());
     for (const auto& [column, value] : values) {
-        const Column* c = t.definition.findColumn(column);
-        if (!c) throw WriteRefused("Table \"" + name + "\" has no column \"" + column + "\"");
-        row[static_cast<std::size_t>(c - t.definition.columns.data())] = normaliseValue(*c, value);
+        const std::size_t at = t.position(column);
+        row[at] = normaliseValue(t.definition.columns[at], value);
     }
     return t.writer->insert(std::move(row));
 }

@@ -30,7 +30,11 @@ DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openF
         // A change that a writer which died left half done is undone before
         // anything is read.
         recoverUnfinishedWrite(fd_, path_);
-        database_.emplace(Database::open(path_));
+        try {
+            database_.emplace(Database::open(path_));
+        } catch (const Error& e) {
+            throw WriteRefused(e.what());  // Jet 3, damaged, not a database: never written
+        }
         try {
             lockFile_ = std::make_unique<LockFile>(path_);
         } catch (const Error& e) {

@@ -107,14 +107,19 @@ std::uint32_t TableWriter::newDataPage() {
     return page;
 }
 
+void TableWriter::flushInsertPage() {
+    if (insertLayout_) insertLayout_->encode(tx_.pageForWrite(insertPage_));
+    insertLayout_.reset();
+}
+
 RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
     const auto usable = [&](std::uint32_t page) {
         const std::uint8_t* p = tx_.page(page);
         return p[0] == format::page_type::kData && readU32(p + dp::kOwnerOffset) == table_.definitionPage;
     };
-    std::uint32_t page = insertPage_;
-    if (page == 0 || !DataPageLayout::parse(tx_.page(page)).fits(bytes.size())) {
-        page = 0;
+    if (!insertLayout_ || !insertLayout_->fits(bytes.size())) {
+        flushInsertPage();
+        std::uint32_t page = 0;
         // The highest page with room, as Jet's own writers choose.
         const auto withRoom = usageMapPages(tx_, table_.freeSpacePages);
         if (!withRoom.empty() && usable(withRoom.back())) {
@@ -122,12 +127,11 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
             else removeFromUsageMap(tx_, table_.freeSpacePages, withRoom.back());
         }
         if (page == 0) page = newDataPage();
+        insertPage_ = page;
+        insertLayout_ = DataPageLayout::parse(tx_.page(page));
     }
-    DataPageLayout layout = DataPageLayout::parse(tx_.page(page));
-    const std::uint16_t slot = layout.append(std::move(bytes), flags);
-    layout.encode(tx_.pageForWrite(page));
-    insertPage_ = page;
-    return RowAddress{page, slot};
+    const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
+    return RowAddress{insertPage_, slot};
 }
 
 void TableWriter::noteRoom(std::uint32_t page) {
@@ -190,6 +194,7 @@ RowAddress TableWriter::insert(std::vector<Value> values) {
 }
 
 void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::vector<Value> values) {
+    flushInsertPage();
     for (std::size_t i = 0; i < table_.columns.size(); ++i)
         if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
             throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
@@ -222,6 +227,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
         }
         if (!placed) {
             const RowAddress target = placeRow(std::move(bytes), dp::kDeletedFlag);
+            flushInsertPage();
             if (loc.moved) deleteSlot(loc.target);
             DataPageLayout headerPage = DataPageLayout::parse(tx_.page(at.page));
             headerPage.slots[at.row].bytes = pointerBytes(target);
@@ -244,6 +250,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
 }
 
 void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
+    flushInsertPage();
     RowLocation loc = locate(tx_, table_, at);
     if (loc.moved) deleteSlot(loc.target);
     deleteSlot(at);
@@ -255,6 +262,7 @@ void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
 }
 
 void TableWriter::finish() {
+    flushInsertPage();
     for (auto& t : trees_)
         if (t) t->flush();
     std::uint8_t* def = tx_.pageForWrite(table_.definitionPage);

@@ -6,6 +6,7 @@
 // pointer, keeps every index exact, and at the end writes the table
 // definition's row count, AutoNumber counter and unique-key counts.
 
+#include "data_page_layout.h"
 #include "index_tree.h"
 #include "table_definition.h"
 #include "usage_map_writer.h"
@@ -13,6 +14,7 @@
 #include "write_transaction.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace jet {
@@ -53,7 +55,11 @@ private:
     std::uint32_t rowCount_;
     std::uint32_t lastAutoNumber_;
     std::vector<std::uint32_t> uniqueCounts_;
+    // The page new rows go to, kept taken apart between inserts so that a
+    // run of inserts does not unpack and pack it for every row.
+    void flushInsertPage();
     std::uint32_t insertPage_ = 0;
+    std::optional<DataPageLayout> insertLayout_;
 };
 
 }  // namespace jet

@@ -23,9 +23,11 @@ inline int countLines(const std::string& text) {
     return n;
 }
 
-// Rows mdb-export prints for the table (its values hold no line breaks).
+// Rows mdb-export prints for the table (each ended by a marker, since
+// values may hold line breaks).
 inline int mdbExportRowCount(const std::string& file, const std::string& table) {
-    return countLines(runCommand("mdb-export '" + file + "' '" + table + "' 2>&1")) - 1;
+    return std::stoi("0" + runCommand("mdb-export -H -R '@@ROW@@' '" + file + "' '" + table +
+                                      "' 2>&1 | grep -ao '@@ROW@@' | wc -l"));
 }
 
 // One JSON line per user table from mdb-reader: {"table", "rowCount", "rows"}.

@@ -1,7 +1,10 @@
 #include "jet/database_writer.h"
+#include "jet/fault_injection.h"
+#include "jet/journal.h"
 #include "jet/table_check.h"
 #include "jet/text.h"
 
+#include "independent_readers.h"
 #include "ledger_rows.h"
 #include "scratch_folder.h"
 
@@ -14,17 +17,6 @@
 namespace {
 
 using jettest::ledgerRow;
-
-// Lines mdb-export prints for the table: a header and one line per row
-// (the fixtures hold no line breaks inside values).
-int exportedRowCount(const std::string& file, const std::string& table) {
-    const std::string command = "mdb-export '" + file + "' '" + table + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    int lines = 0;
-    for (int c; (c = std::fgetc(pipe.get())) != EOF;)
-        if (c == '\n') ++lines;
-    return lines - 1;
-}
 
 std::vector<std::string> problemsAfterReopening(const std::string& file) {
     auto db = jet::Database::open(file);
@@ -59,7 +51,7 @@ TEST_F(RowWriterTest, InsertsManyRowsKeepingEveryIndexExact) {
         EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 900);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 900);
 }
 
 TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
@@ -83,7 +75,7 @@ TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
         EXPECT_EQ(now[9], rows[i].values[9]);
     }
     EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 300);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 300);
 }
 
 TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
@@ -102,7 +94,7 @@ TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
         writer.insertRow("lodr", ledgerRow(1));
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(exportedRowCount(path, "lodr"), 1);
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 1);
 }
 
 TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
@@ -209,6 +201,118 @@ TEST(TableCheck, FindsADamagedIndexAndAWrongRowCount) {
     ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
     EXPECT_NE(problems[0].find("counts 301 rows"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("index #1"), std::string::npos) << problems[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DatabaseWriter, FilesItCannotWriteAreRefusedUntouched) {
+    jettest::ScratchFolder folder;
+    auto truncated = jettest::readBytes(jettest::sharedFixture("tarv_plain.mdb"));
+    truncated.resize(truncated.size() / 2 + 100);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"Jet 3", jettest::readBytes(jettest::sharedFixture("gbk97.mdb"))},
+        {"cut short", truncated},
+        {"not a database", std::vector<std::uint8_t>(8192, 'x')},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.file(std::string(c.name) + ".mdb");
+        jettest::writeBytes(path, c.bytes);
+        EXPECT_THROW(jet::DatabaseWriter{path}, jet::WriteRefused) << c.name;
+        EXPECT_EQ(jettest::readBytes(path), c.bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path))) << c.name;
+    }
+    EXPECT_THROW(jet::DatabaseWriter{folder.file("missing.mdb")}, jet::WriteRefused);
+}
+
+// Every write point of a real insert, update and delete, failing in turn.
+TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("tarv.mdb");
+    jettest::createIndexedLedger(path, 30);
+    const auto before = jettest::readBytes(path);
+
+    const auto changes = [&](jet::DatabaseWriter& writer, int which) {
+        auto& db = writer.database();
+        const auto row = db.readAll(db.table("lodr")).at(3);
+        switch (which) {
+        case 0: writer.insertRow("lodr", jettest::ledgerRow(77)); break;
+        case 1: writer.updateRow("lodr", row.address, row.values, {{"合同号", std::u16string(u"合同戊-1")}}); break;
+        default: writer.deleteRow("lodr", row.address, row.values); break;
+        }
+    };
+    for (int which = 0; which < 3; ++which) {
+        std::uint64_t points = 0;
+        {
+            jet::DatabaseWriter writer(path);
+            jet::disarmFault();
+            changes(writer, which);
+            points = jet::writePointsPassed();
+        }
+        jettest::writeBytes(path, before);
+        for (std::uint64_t n = 1; n <= points; ++n) {
+            SCOPED_TRACE(testing::Message() << "change " << which << ", failing write point " << n);
+            jet::DatabaseWriter writer(path);
+            jet::armFault({n, jet::FaultAction::Fail});
+            EXPECT_THROW(changes(writer, which), jet::IoError);
+            jet::disarmFault();
+            EXPECT_EQ(jettest::readBytes(path), before);
+            EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every writable table of every fixture takes a changed copy of its first
+// row, an update of its first row and the deletion of its last, and stays
+// sound for us and for mdbtools.
+TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
+    const char* fixtures[] = {"alltypes.mdb", "compidx.mdb", "dates.mdb", "delcol.mdb", "idxprops.mdb",
+                              "idxtypes.mdb", "index2000.mdb", "numeric.mdb", "ormtest.mdb", "overflow.mdb",
+                              "tarv_pk.mdb", "tarv_plain.mdb", "tarv_textidx.mdb", "types2003.mdb",
+                              "unicode.mdb", "wide.mdb"};
+    jettest::ScratchFolder folder;
+    for (const char* name : fixtures) {
+        const auto path = folder.file(name);
+        std::filesystem::copy_file(jettest::sharedFixture(name), path);
+        jet::DatabaseWriter writer(path);
+        auto& db = writer.database();
+        for (const auto& tableName : db.tableNames()) {
+            SCOPED_TRACE(std::string(name) + " / " + tableName);
+            if (writer.whyNotWritable(tableName)) continue;
+            const auto rows = db.readAll(db.table(tableName));
+            if (rows.empty()) continue;
+            const auto& def = db.table(tableName);
+            jet::ColumnValues copy;
+            for (std::size_t i = 0; i < def.columns.size(); ++i)
+                if (!def.columns[i].isAutoNumber() && !def.columns[i].isLongValue())
+                    copy.emplace_back(def.columns[i].name, rows.front().values[i]);
+            try {
+                writer.insertRow(tableName, copy);  // may repeat a unique key: then refused
+            } catch (const jet::WriteRefused& e) {
+                EXPECT_NE(std::string(e.what()).find("unique"), std::string::npos) << e.what();
+            }
+            const auto first = db.readAll(db.table(tableName)).front();
+            try {
+                writer.updateRow(tableName, first.address, first.values, {});
+            } catch (const jet::WriteRefused& e) {  // long values over 64 bytes are not rewritten
+                EXPECT_NE(std::string(e.what()).find("longer than this engine stores"), std::string::npos) << e.what();
+            }
+            const auto last = db.readAll(db.table(tableName)).back();
+            writer.deleteRow(tableName, last.address, last.values);
+            EXPECT_EQ(jet::checkTable(db, db.table(tableName)), std::vector<std::string>{});
+            EXPECT_EQ(jettest::mdbExportRowCount(path, tableName), int(db.readAll(db.table(tableName)).size()));
+        }
+    }
 }
 
 }  // namespace
