@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +67,9 @@ std::string listing(jet::Database& db, const std::string& tableName) {
 }
 
 std::string sha256(const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / "jet_ledger_listing.jsonl";
+    // One file per process: test runs of several checkouts may share /tmp.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("jet_ledger_listing." + std::to_string(::getpid()) + ".jsonl");
     {
         std::ofstream out(path, std::ios::binary);
         out << text;
