@@ -34,6 +34,7 @@ TForm1::TForm1(QWidget* owner) : ui::Form(owner)
     registerHandler(QStringLiteral("BitBtn13Click"), [this] { BitBtn13Click(); });
     registerHandler(QStringLiteral("SpeedButton1Click"), [this] { SpeedButton1Click(); });
     registerHandler(QStringLiteral("heji"), [this] { heji(); });
+    registerHandler(QStringLiteral("BitBtn21Click"), [this] { BitBtn21Click(); });
     registerHandler(QStringLiteral("BitBtn5MouseUp"), [this] {
         const ui::BitBtn::Release& release = BitBtn5->lastRelease();
         BitBtn5MouseUp(BitBtn5, release.button, release.modifiers, release.position.x(), release.position.y());

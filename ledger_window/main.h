@@ -45,6 +45,9 @@ public:
     void SpeedButton1Click();
     void heji();
 
+    // The print page's print button (print_button.cpp).
+    void BitBtn21Click();
+
 private:
     void showPage(QWidget* page);
     void setUpEntryPage();

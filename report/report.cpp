@@ -5,6 +5,7 @@
 #include "reporting/layout_reader.h"
 #include "reporting/preview_window.h"
 #include "store/dm.h"
+#include "ui/application.h"
 
 #include <QDate>
 #include <QWidget>
@@ -40,6 +41,10 @@ Tqr1::Tqr1(std::unique_ptr<DatasetRows> rows, QObject* owner)
     setObjectName(layout().name);
     setDateText(todayInShortDateFormat);
     setErrorDisplay(data::showError);
+    setTerminationCheck([] {
+        const ui::Application* app = ui::Application::instance();
+        return app && app->terminated();
+    });
 }
 
 Tqr1::~Tqr1() = default;

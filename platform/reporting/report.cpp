@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace reporting {
 namespace {
@@ -114,7 +115,18 @@ void Report::waitForPreviewToClose()
     QEventLoop loop;
     connect(preview_, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer terminationWatch;
+    if (terminating_) {
+        if (terminating_())
+            loop.quit();
+        connect(&terminationWatch, &QTimer::timeout, &loop, [&] {
+            if (terminating_())
+                loop.quit();
+        });
+        terminationWatch.start(50);
+    }
+    if (!terminating_ || !terminating_())
+        loop.exec();
     // The program is ending: the window goes now, not from a loop that no longer runs.
     if (preview_) {
         preview_->close();

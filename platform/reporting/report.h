@@ -22,6 +22,8 @@ public:
     // Shows the print dialog on a printer; false when the user cancels.
     using PrintDialog = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
     using ErrorDisplay = std::function<void(const QString& message)>;
+    // Whether the program has been asked to end.
+    using TerminationCheck = std::function<bool()>;
 
     Report(ReportLayout layout, RowSource& rows, QObject* owner = nullptr);
     ~Report() override;
@@ -31,6 +33,9 @@ public:
     void setDateText(ReportGenerator::DateText dateText) { dateText_ = std::move(dateText); }
     void setPrintDialog(PrintDialog dialog) { printDialog_ = std::move(dialog); }
     void setErrorDisplay(ErrorDisplay display) { showError_ = std::move(display); }
+    // The wait for the preview to close also ends when this says so (besides
+    // the application quitting).
+    void setTerminationCheck(TerminationCheck check) { terminating_ = std::move(check); }
 
     // Opens the preview window and generates the pages into it, then waits
     // until the window is closed or the application quits. A failure of the
@@ -60,6 +65,7 @@ private:
     ReportGenerator::DateText dateText_;
     PrintDialog printDialog_;
     ErrorDisplay showError_;
+    TerminationCheck terminating_;
     QPointer<PreviewWindow> preview_;
 };
 

@@ -146,6 +146,19 @@ TEST_F(ReportingPreview, QuittingTheApplicationEndsTheWait)
     QCoreApplication::exec();
 }
 
+TEST_F(ReportingPreview, ATerminationRequestEndsTheWait)
+{
+    MemoryRows rows(ledger(2));
+    Report report(fixtures::smallLayout(), rows);
+    bool terminating = false;
+    report.setTerminationCheck([&] { return terminating; });
+    QObject::connect(&report, &Report::previewOpened, [&](PreviewWindow* w) {
+        QObject::connect(w, &PreviewWindow::generationFinished, w, [&] { terminating = true; });
+    });
+    report.preview();
+    EXPECT_FALSE(report.previewWindow());
+}
+
 TEST_F(ReportingPreview, PrintsTheRowsAsTheyAreAtPrintingToAPdfFile)
 {
     MemoryRows rows(ledger(3));
