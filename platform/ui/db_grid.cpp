@@ -133,6 +133,7 @@ DbGrid::DbGrid(QWidget* parent)
     setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    setTextElideMode(Qt::ElideNone);   // a cell too narrow clips its text
 
     QHeaderView* titles = horizontalHeader();
     titles->setSectionsMovable(true);
@@ -150,6 +151,13 @@ DbGrid::DbGrid(QWidget* parent)
 
     connect(titles, &QHeaderView::sectionResized, this, &DbGrid::columnResizedByUser);
     connect(titles, &QHeaderView::sectionMoved, this, &DbGrid::columnMovedByUser);
+    // A reset (the rows came and went) closes any editor: its text belonged
+    // to a row that may be gone.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        editor_ = nullptr;
+        editorField_ = nullptr;
+        editorTouched_ = false;
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         selectDatasetRow();

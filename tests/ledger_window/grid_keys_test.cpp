@@ -207,6 +207,29 @@ TEST_F(GridTest, TextThatDoesNotConvertIsReportedAndTheFieldKeepsItsValue)
     EXPECT_EQ(std::get<std::int32_t>(db->table("lodr").rows[0].values[7]), 12);
 }
 
+TEST_F(GridTest, TextCellsTakeNoMoreCharactersThanTheFieldHolds)
+{
+    goToColumn(module->ADOQuery1DSDesigner7);   // 卡号, ten characters
+    press(Qt::Key_F2);
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    type(QStringLiteral("K1234567890123"));
+    EXPECT_EQ(grid->cellEditor()->text(), QStringLiteral("K123456789"));
+}
+
+TEST_F(GridTest, ASearchDropsTheTextStillInTheCellEditor)
+{
+    goToColumn(module->ADOQuery1DSDesigner8);
+    type(QStringLiteral("abc"));
+    form->BitBtn15->click();   // show-all reopens the ledger
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    grid->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(db->updatesSent.empty());
+    EXPECT_EQ(query().state(), data::DatasetState::Browse);
+}
+
 TEST_F(GridTest, TabWrapsToTheNeighbouringRows)
 {
     press(Qt::Key_End);

@@ -163,6 +163,35 @@ TEST_F(LedgerWindowTest, ActivationFillsTheListsShowsTheEntryPageAndLeavesTheRow
     EXPECT_EQ(module->ADOQuery1DSDesigner9->asString(), QStringLiteral("V-9"));
 }
 
+TEST_F(LedgerWindowTest, ComingBackFromAnotherWindowActivatesAgainButNotAfterAModalBox)
+{
+    showWindow();
+    form->N12Click();
+    query().next();
+    query().edit();
+    module->ADOQuery1DSDesigner9->setText(QStringLiteral("V-1"));
+
+    QWidget preview;   // another non-modal window of the program, as the report's preview
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(query().currentIndex(), 1);
+    EXPECT_EQ(query().state(), data::DatasetState::Edit);
+    EXPECT_EQ(module->ADOQuery1DSDesigner9->asString(), QStringLiteral("V-1"));
+
+    form->N12Click();
+    whenLoopRuns([] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QApplication::setActiveWindow(box);
+            box->close();
+        }
+    });
+    form->N5Click();   // the about box, modal
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet5);
+}
+
 TEST_F(LedgerWindowTest, WarningDeleteAsksFirstAndDeletesOnlyOnOk)
 {
     boxes.answer = ui::ButtonCancel;
