@@ -19,10 +19,17 @@ std::size_t fixedValueSize(std::uint8_t type) {
     }
 }
 
-RowLayout::RowLayout(const TableDef& table, std::vector<bool> wanted) : table_(table), wanted_(std::move(wanted)) {}
+RowLayout::RowLayout(const TableDef& table, std::vector<bool> wanted) : table_(table) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const Column& c = table.columns[i];
+        const std::size_t size = fixedValueSize(c.type);
+        plans_.push_back({c.number, wanted.empty() || wanted[i], c.type == C::kBoolean, c.isFixed(), c.varIndex,
+                          R::kColumnCountSize + c.fixedOffset, std::max<std::size_t>(c.length, size), size});
+    }
+}
 
 void RowLayout::split(Bytes row, std::vector<ColumnSlice>& slices) const {
-    slices.assign(table_.columns.size(), ColumnSlice{});
+    slices.resize(plans_.size());
     if (row.size() < R::kColumnCountSize) throw FormatError("a row is cut short");
     const std::size_t columnCount = readU16(row.data());
     const std::size_t maskSize = (columnCount + 7) / 8;
@@ -46,29 +53,30 @@ void RowLayout::split(Bytes row, std::vector<ColumnSlice>& slices) const {
         return std::size_t(readU16(row.data() + maskStart - 4 - R::kVarEntrySize * k));
     };
 
-    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
-        const Column& column = table_.columns[i];
+    for (std::size_t i = 0; i < plans_.size(); ++i) {
+        const Plan& plan = plans_[i];
         ColumnSlice& slice = slices[i];
-        if ((!wanted_.empty() && !wanted_[i]) || column.number >= columnCount) continue;  // Null
-        const bool present = (mask[column.number / 8] >> (column.number % 8)) & 1;
-        if (column.type == C::kBoolean) {
+        slice.state = ColumnSlice::State::Null;
+        if (!plan.wanted || plan.number >= columnCount) continue;  // Null, or added after this row
+        const bool present = (mask[plan.number / 8] >> (plan.number % 8)) & 1;
+        if (plan.boolean) {
             slice.state = present ? ColumnSlice::State::True : ColumnSlice::State::False;
             continue;
         }
         if (!present) continue;
         std::size_t start, end;
-        if (column.isFixed()) {
-            start = R::kColumnCountSize + column.fixedOffset;
-            end = start + std::max<std::size_t>(column.length, fixedValueSize(column.type));
+        if (plan.fixed) {
+            start = plan.fixedStart;
+            end = start + plan.fixedLength;
         } else {
-            if (column.varIndex >= varCount) continue;  // added after this row was written
-            start = varOffset(column.varIndex);
-            end = varOffset(column.varIndex + 1);
+            if (plan.varIndex >= varCount) continue;  // added after this row was written
+            start = varOffset(plan.varIndex);
+            end = varOffset(plan.varIndex + 1);
         }
         if (start > end || end > varTableStart)
-            throw FormatError("a value of column '" + column.name + "' lies outside its row");
-        if (end - start < fixedValueSize(column.type))
-            throw FormatError("a value of column '" + column.name + "' is cut short");
+            throw FormatError("a value of column '" + table_.columns[i].name + "' lies outside its row");
+        if (end - start < plan.minimumLength)
+            throw FormatError("a value of column '" + table_.columns[i].name + "' is cut short");
         slice.state = ColumnSlice::State::Stored;
         slice.bytes = row.subspan(start, end - start);
     }

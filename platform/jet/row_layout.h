@@ -25,8 +25,19 @@ public:
     void split(Bytes row, std::vector<ColumnSlice>& slices) const;
 
 private:
+    // What split() needs of each column, worked out once per table.
+    struct Plan {
+        std::uint16_t number;
+        bool wanted;
+        bool boolean;
+        bool fixed;
+        std::uint16_t varIndex;
+        std::size_t fixedStart;   // fixed columns: offset in the row
+        std::size_t fixedLength;  // fixed columns: bytes
+        std::size_t minimumLength;
+    };
     const TableDef& table_;
-    std::vector<bool> wanted_;
+    std::vector<Plan> plans_;
 };
 
 // Bytes a fixed-size value of this type takes (0 for the variable kinds).

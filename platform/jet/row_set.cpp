@@ -27,7 +27,8 @@ bool isPooled(std::uint8_t type) {
 }  // namespace
 
 RowSet::RowSet(const TableDef& table) : nullWords_((table.columns.size() + 63) / 64) {
-    for (const auto& c : table.columns) columns_.push_back({c.type, c.precision, c.scale});
+    for (const auto& c : table.columns)
+        columns_.push_back({c.type, c.precision, c.scale, isPooled(c.type), fixedValueSize(c.type)});
 }
 
 void RowSet::reserve(std::size_t rows) {
@@ -73,9 +74,10 @@ void RowSet::append(RowAddress address, const std::vector<ColumnSlice>& slices, 
             case ColumnSlice::State::False: cell = 0; continue;
             case ColumnSlice::State::Stored: break;
         }
-        const std::uint8_t type = columns_[i].type;
-        if (!isPooled(type)) {
-            std::memcpy(&cell, slice.bytes.data(), fixedValueSize(type));
+        const ColumnKind& kind = columns_[i];
+        const std::uint8_t type = kind.type;
+        if (!kind.pooled) {
+            std::memcpy(&cell, slice.bytes.data(), kind.fixedSize);
             continue;
         }
         Bytes stored = slice.bytes;
@@ -88,7 +90,7 @@ void RowSet::append(RowAddress address, const std::vector<ColumnSlice>& slices, 
             auto* out = reinterpret_cast<char16_t*>(poolSpace(2 * maxDecodedLength(stored), cell));
             commitPool(cell, 2 * decodeTextTo(stored, true, out));
         } else {
-            const std::size_t size = fixedValueSize(type) ? fixedValueSize(type) : stored.size();
+            const std::size_t size = kind.fixedSize ? kind.fixedSize : stored.size();
             std::memcpy(poolSpace(size, cell), stored.data(), size);
             commitPool(cell, size);
         }

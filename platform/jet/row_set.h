@@ -40,6 +40,8 @@ private:
         std::uint8_t type;
         std::uint8_t precision;
         std::uint8_t scale;
+        bool pooled;            // held in the pool rather than in its cell
+        std::size_t fixedSize;  // bytes of a fixed-size value, 0 for the others
     };
     std::uint8_t* poolSpace(std::size_t bytes, std::uint64_t& cell);
     void commitPool(std::uint64_t cell, std::size_t bytes);
