@@ -1,5 +1,7 @@
 #include "../startup/store_fixture.h"
 
+#include "data/error_display.h"
+#include "ledger_demo.h"
 #include "main.h"
 #include "ui/action_list.h"
 
@@ -159,6 +161,55 @@ TEST_F(RecordActions, ExitWithAPendingEditSavesNothing)
     EXPECT_TRUE(database->updatesSent.empty());
     EXPECT_TRUE(database->insertsSent.empty());
     EXPECT_EQ(std::get<QString>(database->table(QStringLiteral("lodr")).rows[0].values[0]), QStringLiteral("HT-1"));
+}
+
+TEST_F(RecordActions, TheDemoUserReachesTheMainWindowWhoseEditMenuWritesTheRealLedger)
+{
+    jettool::createDemoDatabase(folder.filePath(QStringLiteral("tarv.mdb")).toStdString());
+    createStoreAndLogin();
+    ASSERT_EQ(denglu->ComboBox1->currentText(), QString::fromUtf8(jettool::kDemoUser));
+    const int rowsBefore = ledger().recordCount();
+    denglu->show();
+    bool reachedMainWindow = false;
+    QTimer::singleShot(0, denglu, [&] {
+        auto* main = qobject_cast<TForm1*>(QApplication::activeModalWidget());
+        if (!main)
+            return;   // the login did not open it: the checks below report that
+        reachedMainWindow = true;
+        // The window ends whatever happens on the way.
+        const std::unique_ptr<QAction, void (*)(QAction*)> exitAtTheEnd(main->N14, [](QAction* exit) { exit->trigger(); });
+        QApplication::setActiveWindow(main);
+        // As a user works: the actions refresh whenever the program goes
+        // idle, and the Edit menu's items as the menu opens.
+        // (The test platform drops the active window when a popup closes;
+        // a desktop keeps it, so it is set again here.)
+        auto chooseFromEditMenu = [main](QAction* item) {
+            QTest::qWait(10);
+            QApplication::setActiveWindow(main);
+            main->N2->popup(main->mapToGlobal(QPoint(0, 0)));
+            main->N2->hide();
+            QApplication::setActiveWindow(main);
+            item->trigger();
+        };
+        main->DataSetLast1->trigger();
+        chooseFromEditMenu(main->N16);   // deletes the last row
+        chooseFromEditMenu(main->N15);
+        ledger().fieldByName(QStringLiteral("合同号")).setText(QStringLiteral("HT-NEW"));
+        chooseFromEditMenu(main->N18);
+    });
+    denglu->MaskEdit1->setText(QString::fromUtf8(jettool::kDemoPassword));
+    QTest::keyClick(denglu->MaskEdit1, Qt::Key_Return);
+    EXPECT_TRUE(reachedMainWindow);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    app.reset();
+
+    data::RecordingErrorDisplay reopenBoxes;
+    data::ScopedErrorDisplay showing(&reopenBoxes);
+    Tdm2 reopened;
+    EXPECT_TRUE(reopenBoxes.shown.empty());
+    data::Dataset& rows = *reopened.ADOQuery1;
+    EXPECT_EQ(rows.recordCount(), rowsBefore);   // one deleted, one added
+    EXPECT_TRUE(rows.locate(QStringLiteral("合同号"), data::Value(QStringLiteral("HT-NEW"))));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "logosrc.h"
 
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QScreen>
 
 namespace {
@@ -23,6 +26,16 @@ TEST_F(AppTest, SplashWindowIsABorderlessPictureOf300By200)
     const QRect screen = splash.screen()->geometry();
     const QPoint offCentre = splash.frameGeometry().center() - screen.center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+}
+
+TEST_F(AppTest, TheApplicationIconIsTheProgramsMainIcon)
+{
+    app->initialize();
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/MAINICON")));
+    const QImage image(QStringLiteral(":/MAINICON"));
+    EXPECT_EQ(image.size(), QSize(32, 32));
+    EXPECT_LE(image.colorCount(), 16);
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
 }
 
 }  // namespace
