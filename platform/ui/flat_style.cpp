@@ -49,6 +49,10 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         if (element == PE_FrameFocusRect)
             break;
         [[fallthrough]];
+    case PE_FrameMenu:
+        painter->setPen(option->palette.color(QPalette::Dark));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        return;
     case PE_FrameDefaultButton:
         painter->setPen(hovered && enabled ? settings_.selectBorderColor
                                            : option->palette.color(QPalette::Mid));
