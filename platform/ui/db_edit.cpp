@@ -278,27 +278,34 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
     applyLook();
 }
 
-// The edit's own menu: undo, cut, paste and delete ask for edit state first
-// and paste keeps to the field's size, as typing does.
+// The edit's own menu, as the program's home system words it. Undo, cut,
+// paste and delete ask for edit state first, and paste keeps to the field's
+// size, as typing does.
 void DBEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    const auto reroute = [&](const char* name, std::function<void()> command) {
-        QAction* item = menu->findChild<QAction*>(QLatin1String(name));
-        if (!item)
-            return;
-        item->disconnect();
-        item->setEnabled(fieldCanChange() && item->isEnabled());
-        connect(item, &QAction::triggered, this, [this, command] {
-            if (askForEditState())
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool changeable = fieldCanChange();
+    const auto item = [&](const char* name, const QString& caption, bool enabled, std::function<void()> command,
+                          bool changesText) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled && (!changesText || changeable));
+        connect(action, &QAction::triggered, this, [this, command, changesText] {
+            if (!changesText || askForEditState())
                 command();
         });
     };
-    reroute("edit-undo", [this] { undo(); });
-    reroute("edit-cut", [this] { cut(); });
-    reroute("edit-paste", [this] { insertFitting(QGuiApplication::clipboard()->text()); });
-    reroute("edit-delete", [this] { insert(QString()); });
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool selection = hasSelectedText();
+    item("edit-undo", QStringLiteral("撤消(&U)"), isUndoAvailable(), [this] { undo(); }, true);
+    menu->addSeparator();
+    item("edit-cut", QStringLiteral("剪切(&T)"), selection, [this] { cut(); }, true);
+    item("edit-copy", QStringLiteral("复制(&C)"), selection, [this] { copy(); }, false);
+    item("edit-paste", QStringLiteral("粘贴(&P)"), !QGuiApplication::clipboard()->text().isEmpty(),
+         [this] { insertFitting(QGuiApplication::clipboard()->text()); }, true);
+    item("edit-delete", QStringLiteral("删除(&D)"), selection, [this] { insert(QString()); }, true);
+    menu->addSeparator();
+    item("select-all", QStringLiteral("全选(&A)"), !text().isEmpty(), [this] { selectAll(); }, false);
     menu->popup(event->globalPos());
 }
 

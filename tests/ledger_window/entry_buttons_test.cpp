@@ -93,6 +93,21 @@ TEST_F(EntryPageTest, LeftClickOnAddRecordSavesThePendingRowAndStartsAtTheContra
     EXPECT_EQ(form->focusWidget(), form->DBEdit4);
 }
 
+TEST_F(EntryPageTest, RefusedSaveOnAddRecordIsShownAndTheStepStillMovesTheFocus)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    openWindow();
+    retype(form->DBEdit11, QStringLiteral("钢"));
+    db->refuseNextWrite = QStringLiteral("磁盘已满");
+    QTest::mouseClick(form->BitBtn5, Qt::LeftButton, {}, centreOf(form->BitBtn5));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("磁盘已满."));
+    EXPECT_EQ(ledger().state(), data::DatasetState::Edit);   // the row stands as it was
+    EXPECT_EQ(form->DBEdit11->text(), QStringLiteral("钢"));
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("C1"));
+    EXPECT_EQ(form->focusWidget(), form->DBEdit4);
+}
+
 TEST_F(EntryPageTest, AddingByKeyboardOrEditMenuLeavesTheFocusWhereItWas)
 {
     addRow({"HT-1", "C1", 10, 20000});

@@ -5,7 +5,10 @@
 
 #include "data/field.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 
 namespace {
@@ -228,6 +231,35 @@ TEST_F(EntryPageTest, CardNumberTakesTenBytesOfTheChineseCodePage)
     // Other edits have no limit.
     retype(form->DBEdit10, QStringLiteral("2024-01-02 12:00:00 ..."));
     EXPECT_EQ(form->DBEdit10->text(), QStringLiteral("2024-01-02 12:00:00 ..."));
+}
+
+// Opens the edit's own menu and hands it back.
+QMenu* openContextMenu(QLineEdit* edit)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+TEST_F(EntryPageTest, ContextMenuPasteAsksForEditStateAndKeepsToTheFieldsSize)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    openWindow();
+    QGuiApplication::clipboard()->setText(QStringLiteral("一二三四五六"));
+    QMenu* menu = openContextMenu(form->DBEdit1);
+    ASSERT_NE(menu, nullptr);
+    form->DBEdit1->selectAll();
+    menu->findChild<QAction*>(QStringLiteral("edit-paste"))->trigger();
+    menu->close();
+    EXPECT_EQ(ledger().state(), data::DatasetState::Edit);
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("一二三四五"));
+    EXPECT_TRUE(form->DBEdit1->modifiedSinceWrite());
+
+    menu = openContextMenu(form->DBEdit3);   // a computed amount
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("edit-paste"))->isEnabled());
+    menu->close();
 }
 
 TEST_F(EntryPageTest, PastedTextIsNotFilteredAndFailsOnlyWhenWritten)
