@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QGuiApplication>
 
@@ -231,6 +232,19 @@ TEST_F(EntryPageTest, CardNumberTakesTenBytesOfTheChineseCodePage)
     // Other edits have no limit.
     retype(form->DBEdit10, QStringLiteral("2024-01-02 12:00:00 ..."));
     EXPECT_EQ(form->DBEdit10->text(), QStringLiteral("2024-01-02 12:00:00 ..."));
+}
+
+TEST_F(EntryPageTest, InputMethodTextAsksForEditStateAndKeepsToTheFieldsSize)
+{
+    addRow({"HT-1", "", 10, 20000});
+    openWindow();
+    form->DBEdit1->setFocus(Qt::TabFocusReason);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("一二三四五六"));
+    QApplication::sendEvent(form->DBEdit1, &composed);
+    EXPECT_EQ(ledger().state(), data::DatasetState::Edit);
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("一二三四五"));
+    EXPECT_TRUE(form->DBEdit1->modifiedSinceWrite());
 }
 
 // Opens the edit's own menu and hands it back.
