@@ -105,4 +105,18 @@ TEST_F(AppTest, AboutBoxClosesWithEnterOrOkAndIgnoresEsc)
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
 }
 
+TEST_F(AppTest, TheClockKeepsRunningWhileTheAboutBoxIsOpen)
+{
+    TForm1 form(nullptr);
+    form.show();
+    QString timeUnderTheBox;
+    QTimer::singleShot(1300, [&form, &timeUnderTheBox] {
+        timeUnderTheBox = form.StatusBar1->panel(3)->text();
+        if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget()))
+            box->close();
+    });
+    form.N5Click();
+    EXPECT_FALSE(timeUnderTheBox.isEmpty());
+}
+
 }  // namespace
