@@ -19,6 +19,18 @@ QString todayInShortDateFormat()
                                    settings.shortDateFormat, settings);
 }
 
+// The ledger query, as the layout names it through the data module.
+data::Dataset& layoutDataset(const reporting::ReportLayout& layout)
+{
+    const QString component = layout.dataSet.section(u'.', 1);
+    data::Dataset* dataset = dm2 && layout.dataSet.section(u'.', 0, 0) == QLatin1String("dm2")
+                                 ? dm2->findDataset(component)
+                                 : nullptr;
+    if (!dataset)
+        throw data::Error(QStringLiteral("%1: 数据模块未创建").arg(layout.dataSet));
+    return *dataset;
+}
+
 QString messageOf(const std::exception& e)
 {
     if (const auto* error = dynamic_cast<const data::Error*>(&e))
@@ -33,10 +45,15 @@ reporting::ReportLayout ledgerReportLayout()
     return reporting::readLayoutFile(QStringLiteral(":/forms/report/tqr1.json"));
 }
 
-Tqr1::Tqr1(QObject* owner) : Tqr1(std::make_unique<DatasetRows>(*dm2->ADOQuery1), owner) {}
+Tqr1::Tqr1(QObject* owner) : Tqr1(ledgerReportLayout(), owner) {}
 
-Tqr1::Tqr1(std::unique_ptr<DatasetRows> rows, QObject* owner)
-    : reporting::Report(ledgerReportLayout(), *rows, owner), rows_(std::move(rows))
+Tqr1::Tqr1(const reporting::ReportLayout& stored, QObject* owner)
+    : Tqr1(std::make_unique<DatasetRows>(layoutDataset(stored)), stored, owner)
+{
+}
+
+Tqr1::Tqr1(std::unique_ptr<DatasetRows> rows, const reporting::ReportLayout& stored, QObject* owner)
+    : reporting::Report(stored, *rows, owner), rows_(std::move(rows))
 {
     setObjectName(layout().name);
     setDateText(todayInShortDateFormat);

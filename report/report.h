@@ -14,13 +14,14 @@ class QWidget;
 class Tqr1 : public reporting::Report {
     Q_OBJECT
 public:
-    // Reads the layout and binds it to dm2's ledger query; the data module
-    // must exist.
+    // Reads the layout and binds it to the dataset it names (dm2's ledger
+    // query); throws when the data module does not exist.
     explicit Tqr1(QObject* owner);
     ~Tqr1() override;
 
 private:
-    Tqr1(std::unique_ptr<DatasetRows> rows, QObject* owner);
+    Tqr1(const reporting::ReportLayout& stored, QObject* owner);
+    Tqr1(std::unique_ptr<DatasetRows> rows, const reporting::ReportLayout& stored, QObject* owner);
 
     std::unique_ptr<DatasetRows> rows_;
 };

@@ -102,6 +102,7 @@ struct PrinterSettings {
 
 struct ReportLayout {
     QString name;
+    QString dataSet;  // the rows' source as the program names it ("module.component")
     PageSettings page;
     PrinterSettings printer;
     bool printIfEmpty = true;

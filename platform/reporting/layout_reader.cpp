@@ -74,6 +74,7 @@ public:
     ReportLayout read(const QJsonObject& root)
     {
         layout_.name = text(root, "name", "root");
+        layout_.dataSet = root.value(QLatin1String("dataSet")).toString();
         readPage(root.value(QLatin1String("page")).toObject());
         readPrinter(root.value(QLatin1String("printer")).toObject());
         layout_.printIfEmpty = root.value(QLatin1String("printIfEmpty")).toBool(true);

@@ -254,6 +254,17 @@ TEST_F(LedgerReportTest, AClosedQueryGivesOnePageWithNoRows)
               QDate::currentDate().toString("yyyy-M-d"));
 }
 
+TEST_F(LedgerReportTest, NeedsTheDataModule)
+{
+    ASSERT_EQ(dm2, nullptr);
+    try {
+        Tqr1 report(&owner);
+        FAIL();
+    } catch (const data::Error& e) {
+        EXPECT_EQ(e.message(), u"dm2.ADOQuery1: 数据模块未创建"_qs);
+    }
+}
+
 TEST_F(LedgerReportTest, PrintButtonPreviewsPrintsAndReleasesTheReport)
 {
     addRows(30);

@@ -198,4 +198,14 @@ TEST_F(AppTest, ActivationHandlerRunsOnFirstShowAndOnReturnFromAnotherNonModalWi
     EXPECT_EQ(main.activations, 2);
 }
 
+TEST_F(AppTest, TheLastResortBoxNamesTheFailureTheProgramAndItsMessage)
+{
+    ui::showLastResortBox(std::runtime_error("资源 TDENGLU 没找到"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("应用程序错误"));
+    EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(),
+              "异常 std::runtime_error 发生在模块 ui_tests 中的 00000000 位置.\n资源 TDENGLU 没找到.");
+}
+
 }  // namespace
