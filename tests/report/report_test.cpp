@@ -300,6 +300,14 @@ TEST_F(LedgerReportTest, PrintButtonPreviewsPrintsAndReleasesTheReport)
     EXPECT_EQ(info.pages, 2);
     EXPECT_NEAR(info.widthPt, 841.89, 0.5);
     EXPECT_NEAR(info.heightPt, 595.28, 0.5);
+
+    // The bands run from the left margin (18 mm) to 5 mm before the right
+    // edge; nothing prints above the top margin (10 mm).
+    const QRectF ink = fixtures::inkBoxMm(pdf, 1);
+    EXPECT_NEAR(ink.left(), 18, 0.3);
+    EXPECT_NEAR(ink.right(), 18 + 274.11, 0.3);
+    EXPECT_GE(ink.top(), 10);
+    EXPECT_LE(ink.bottom(), 200);
     if (const char* keep = std::getenv("HALDRIN_KEEP_REPORT_PDF"))
         QFile::copy(pdf, keep);
 }

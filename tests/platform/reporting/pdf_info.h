@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 
@@ -29,6 +31,26 @@ inline PdfInfo readPdfInfo(const QString& path)
         info.heightPt = size.captured(2).toDouble();
     }
     return info;
+}
+
+// The box around everything drawn on a page, in millimetres from the
+// paper's corner, read from the page rendered by pdftoppm.
+inline QRectF inkBoxMm(const QString& pdf, int page)
+{
+    constexpr int dpi = 200;
+    const QString stem = pdf + ".page";
+    QProcess render;
+    render.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", "-f",
+                              QString::number(page), "-l", QString::number(page), pdf, stem});
+    render.waitForFinished();
+    const QImage image(stem + ".png");
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / dpi;
+    return QRectF(box.left() * mm, box.top() * mm, box.width() * mm, box.height() * mm);
 }
 
 }  // namespace reporting::fixtures
