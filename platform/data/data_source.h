@@ -38,7 +38,12 @@ public:
 private:
     friend class DatasetNotices;
     void forEachLink(const std::function<void(DataLink&)>& notice);
-    void detachedFromDataset() { dataSet_ = nullptr; }
+    // The dataset is going: the links hear of it, so none shows it any longer.
+    void detachedFromDataset()
+    {
+        dataSet_ = nullptr;
+        forEachLink([](DataLink& link) { link.dataSetChanged(); });
+    }
 
     QString name_;
     Dataset* dataSet_ = nullptr;

@@ -11,9 +11,10 @@ DatasetTableModel::DatasetTableModel(QObject* parent) : QAbstractTableModel(pare
 void DatasetTableModel::setDataset(data::Dataset* dataset)
 {
     if (dataset_ == dataset) return;
-    if (dataset_) disconnect(&GridColumns::of(*dataset_), nullptr, this, nullptr);
+    if (layout_) disconnect(layout_.get(), nullptr, this, nullptr);
     dataset_ = dataset;
-    if (dataset_) connect(&GridColumns::of(*dataset_), &GridColumns::changed, this, &DatasetTableModel::refresh);
+    layout_ = dataset_ ? GridColumns::of(*dataset_) : nullptr;
+    if (layout_) connect(layout_.get(), &GridColumns::changed, this, &DatasetTableModel::refresh);
     refresh();
 }
 
@@ -23,7 +24,7 @@ void DatasetTableModel::refresh()
 {
     const int rows = showsRows() ? dataset_->recordCount() : 0;
     std::vector<data::Field*> columns;
-    if (showsRows()) columns = GridColumns::of(*dataset_).visibleFields();
+    if (showsRows()) columns = layout_->visibleFields();
     if (rows != rows_ || columns != columns_) {
         beginResetModel();
         rows_ = rows;

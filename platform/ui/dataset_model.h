@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -9,6 +10,8 @@ class Field;
 }  // namespace data
 
 namespace ui {
+
+class GridColumns;
 
 // A dataset seen as a table for a grid: one row per row of the result (a row
 // being inserted included), one column per visible field in the shared
@@ -23,6 +26,8 @@ public:
     // nullptr, or a closed dataset: no rows and no columns.
     void setDataset(data::Dataset* dataset);
     data::Dataset* dataset() const { return dataset_; }
+    // The column layout shared by every grid over the dataset; nullptr without one.
+    GridColumns* columnLayout() const { return layout_.get(); }
 
     // Reads the row count and the columns again: resets the views when
     // either changed, else only asks them to repaint.
@@ -43,6 +48,7 @@ private:
     QString indicatorMark() const;
 
     data::Dataset* dataset_ = nullptr;
+    std::shared_ptr<GridColumns> layout_;
     int rows_ = 0;
     int indicatorRow_ = -1;         // the row the indicator was last shown on
     std::vector<data::Field*> columns_;

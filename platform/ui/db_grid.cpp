@@ -250,22 +250,23 @@ void DbGrid::applyColumnWidths()
 void DbGrid::columnResizedByUser(int column, int, int newWidth)
 {
     data::Field* field = model_->fieldAt(column);
-    if (applyingWidths_ || !field || !dataset()) return;
-    GridColumns::of(*dataset()).setDisplayWidth(*field, displayWidthForPixels(newWidth, fontMetrics()));
+    GridColumns* layout = model_->columnLayout();
+    if (applyingWidths_ || !field || !layout) return;
+    layout->setDisplayWidth(*field, displayWidthForPixels(newWidth, fontMetrics()));
     // The width rule may widen it again (never narrower than its title).
     applyColumnWidths();
 }
 
 void DbGrid::columnMovedByUser(int, int oldVisual, int newVisual)
 {
-    if (applyingWidths_ || !dataset()) return;
+    if (applyingWidths_ || !model_->columnLayout()) return;
     {
         // The header only reports the drag; the order lives in the shared layout.
         QScopedValueRollback<bool> applying(applyingWidths_, true);
         horizontalHeader()->moveSection(newVisual, oldVisual);
     }
     if (!finishEditing()) return;
-    GridColumns::of(*dataset()).moveColumn(oldVisual, newVisual);
+    model_->columnLayout()->moveColumn(oldVisual, newVisual);
 }
 
 void DbGrid::focusMoved(QWidget* from, QWidget* to)

@@ -24,12 +24,17 @@ std::vector<data::Field*> fieldsInDatasetOrder(data::Dataset& dataset)
 
 }  // namespace
 
-GridColumns& GridColumns::of(data::Dataset& dataset)
+std::shared_ptr<GridColumns> GridColumns::of(data::Dataset& dataset)
 {
-    static std::map<const data::Dataset*, std::unique_ptr<GridColumns>> layouts;
-    auto& layout = layouts[&dataset];
-    if (!layout) layout.reset(new GridColumns(dataset));
-    return *layout;
+    // Held by the grids, not here: a layout goes with the last grid showing
+    // its dataset, so a later dataset at the same address starts afresh.
+    static std::map<const data::Dataset*, std::weak_ptr<GridColumns>> layouts;
+    std::shared_ptr<GridColumns> layout = layouts[&dataset].lock();
+    if (!layout) {
+        layout.reset(new GridColumns(dataset));
+        layouts[&dataset] = layout;
+    }
+    return layout;
 }
 
 GridColumns::GridColumns(data::Dataset& dataset) : dataset_(dataset), order_(fieldsInDatasetOrder(dataset)) {}

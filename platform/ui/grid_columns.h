@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <vector>
 
 class QFontMetrics;
@@ -15,12 +16,13 @@ namespace ui {
 // The column layout every grid over one dataset shares: the dataset's field
 // order as the grids show it, and the fields' display widths. A column moved
 // or resized in one grid is moved or resized in all the others, and the
-// change lasts as long as the dataset does; stored data never sees it.
+// change lasts while any grid shows the dataset; stored data never sees it.
 class GridColumns : public QObject {
     Q_OBJECT
 public:
-    // The one layout of `dataset`, made on first use in its field order.
-    static GridColumns& of(data::Dataset& dataset);
+    // The one layout of `dataset` that its grids hold, made in the dataset's
+    // field order when no grid holds one.
+    static std::shared_ptr<GridColumns> of(data::Dataset& dataset);
 
     // The visible fields in their current order: one grid column each.
     std::vector<data::Field*> visibleFields();

@@ -313,3 +313,16 @@ TEST_F(GridTest, ClickingARowMakesItCurrentAndSavesTheRowLeft)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTest, AGridOutlivingItsLedgerShowsNothing)
+{
+    module.reset();   // the dataset goes first
+    EXPECT_EQ(grid->datasetModel()->rowCount(), 0);
+    EXPECT_EQ(grid->datasetModel()->columnCount(), 0);
+    grid->repaint();
+    press(Qt::Key_Down);
+}
+
+}  // namespace
