@@ -126,6 +126,7 @@ jet::ColumnSpec parseColumnSpec(const std::string& name, const std::string& type
     const auto arg = [&](std::size_t i, int fallback) { return i < args.size() ? args[i] : fallback; };
     if (base == "text") c.type = C::kText, c.textChars = static_cast<std::uint16_t>(arg(0, 255));
     else if (base == "memo") c.type = C::kMemo;
+    else if (base == "ole") c.type = C::kOle;
     else if (base == "boolean") c.type = C::kBoolean;
     else if (base == "byte") c.type = C::kByte;
     else if (base == "integer") c.type = C::kInteger;

@@ -186,15 +186,18 @@ std::vector<std::uint8_t> encodeStoredValue(const Column& column, const Value& v
     }
     case C::kText: out = encodeText(std::get<std::u16string>(v), column.allowsCompression(), false); break;
     case C::kMemo:
-        out = inlineLongValue(column, encodeText(std::get<std::u16string>(v), column.allowsCompression(), true));
-        break;
-    case C::kOle: out = inlineLongValue(column, std::get<Binary>(v)); break;
+    case C::kOle: out = inlineLongValue(column, longValueData(column, v)); break;
     default: out = std::get<Binary>(v); break;
     }
     return out;
 }
 
-std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Value>& values) {
+std::vector<std::uint8_t> longValueData(const Column& column, const Value& v) {
+    if (column.type == C::kMemo) return encodeText(std::get<std::u16string>(v), column.allowsCompression(), true);
+    return std::get<Binary>(v);
+}
+
+std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Value>& values, LongValueSink* longValues) {
     const std::size_t maskBytes = (table.maxColumns + 7) / 8;
     std::vector<std::uint8_t> mask(maskBytes, 0);
     const auto markPresent = [&](const Column& c) { mask[c.number / 8] |= std::uint8_t(1u << (c.number % 8)); };
@@ -233,7 +236,10 @@ std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Val
     for (std::size_t slot = 0; slot < table.varColumnSlots; ++slot) {
         offsets.push_back(static_cast<std::uint16_t>(row.size()));
         if (!bySlot[slot] || isNull(*slotValue[slot])) continue;
-        const auto bytes = encodeStoredValue(*bySlot[slot], *slotValue[slot]);
+        const Column& c = *bySlot[slot];
+        const auto bytes = longValues && c.isLongValue()
+                               ? longValues->store(c, static_cast<std::size_t>(&c - table.columns.data()), *slotValue[slot])
+                               : encodeStoredValue(c, *slotValue[slot]);
         row.insert(row.end(), bytes.begin(), bytes.end());
         markPresent(*bySlot[slot]);
     }

@@ -13,9 +13,22 @@
 
 namespace jet {
 
+// Decides how the row stores each non-Null Memo and OLE value: the bytes
+// returned go into the row (a long-value header, with the data when short).
+class LongValueSink {
+public:
+    virtual ~LongValueSink() = default;
+    virtual std::vector<std::uint8_t> store(const Column& column, std::size_t position, const Value& value) = 0;
+};
+
 // `values` holds one value per column of table.columns, in that order.
 // Throws WriteRefused naming the column when a value does not fit it.
-std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Value>& values);
+// Without a sink, long values are kept in the row and must be short.
+std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Value>& values,
+                                    LongValueSink* longValues = nullptr);
+
+// The bytes a Memo (text, compressed when allowed) or OLE value stores.
+std::vector<std::uint8_t> longValueData(const Column& column, const Value& value);
 
 // The value as the column's index key sees it, also used to compare values
 // for the optimistic check: the stored bytes of a non-Null value.

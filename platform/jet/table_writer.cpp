@@ -6,6 +6,7 @@
 #include "index_page.h"
 #include "row_encoder.h"
 #include "row_index_keys.h"
+#include "row_layout.h"
 #include "write_error.h"
 
 #include <cstring>
@@ -40,10 +41,41 @@ Guid randomGuid() {
     return g;
 }
 
+// New long values: kept in the row when short, else on long-value pages.
+class NewLongValues : public LongValueSink {
+public:
+    explicit NewLongValues(LongValueStore& store) : store_(store) {}
+    std::vector<std::uint8_t> store(const Column& column, std::size_t, const Value& value) override {
+        return store_.store(column, longValueData(column, value));
+    }
+
+private:
+    LongValueStore& store_;
+};
+
+// An updated row keeps the stored form of the long values it does not change.
+class KeptLongValues : public NewLongValues {
+public:
+    KeptLongValues(LongValueStore& store, const std::vector<Value>& stored, const std::vector<ColumnSlice>& slices)
+        : NewLongValues(store), stored_(stored), slices_(slices) {}
+    std::vector<std::uint8_t> store(const Column& column, std::size_t position, const Value& value) override {
+        const ColumnSlice& old = slices_[position];
+        if (value == stored_[position] && old.state == ColumnSlice::State::Stored)
+            return {old.bytes.begin(), old.bytes.end()};
+        replaced.push_back(position);
+        return NewLongValues::store(column, position, value);
+    }
+    std::vector<std::size_t> replaced;
+
+private:
+    const std::vector<Value>& stored_;
+    const std::vector<ColumnSlice>& slices_;
+};
+
 }  // namespace
 
 TableWriter::TableWriter(WriteTransaction& tx, PageAllocator& allocator, const TableDef& table)
-    : tx_(tx), allocator_(allocator), table_(table), trees_(table.realIndexes.size()),
+    : tx_(tx), allocator_(allocator), table_(table), longValues_(tx, allocator), trees_(table.realIndexes.size()),
       rowCount_(table.rowCount), lastAutoNumber_(table.lastAutoNumber) {
     for (const auto& index : table.realIndexes) uniqueCounts_.push_back(index.uniqueEntryCount);
 }
@@ -173,11 +205,21 @@ RowLocation locate(WriteTransaction& tx, const TableDef& table, RowAddress at) {
     return loc;
 }
 
+// The bytes of the row's data, behind its overflow pointer if it moved.
+std::vector<std::uint8_t> storedRowBytes(WriteTransaction& tx_, const RowLocation& loc, RowAddress at) {
+    if (!loc.moved) return loc.header.slots[at.row].bytes;
+    if (loc.target.page >= tx_.pageCount()) throw FormatError("a moved row points past the end of the file");
+    const DataPageLayout target = DataPageLayout::parse(tx_.page(loc.target.page));
+    if (loc.target.row >= target.slots.size()) throw FormatError("a moved row points at a row that does not exist");
+    return target.slots[loc.target.row].bytes;
+}
+
 }  // namespace
 
 RowAddress TableWriter::insert(std::vector<Value> values) {
     assignAutoNumbers(values);
-    auto bytes = encodeRow(table_, values);
+    NewLongValues longValues(longValues_);
+    auto bytes = encodeRow(table_, values, &longValues);
     std::vector<IndexKeys> keys;
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
         keys.push_back(keyFor(i, values));
@@ -198,8 +240,12 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
     for (std::size_t i = 0; i < table_.columns.size(); ++i)
         if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
             throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
-    auto bytes = encodeRow(table_, values);
     RowLocation loc = locate(tx_, table_, at);
+    const auto raw = storedRowBytes(tx_, loc, at);
+    std::vector<ColumnSlice> slices;
+    RowLayout(table_).split(raw, slices);
+    KeptLongValues longValues(longValues_, stored, slices);
+    auto bytes = encodeRow(table_, values, &longValues);
 
     std::vector<std::pair<IndexKeys, IndexKeys>> changed(table_.realIndexes.size());
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
@@ -237,6 +283,10 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
         }
     }
 
+    for (std::size_t position : longValues.replaced)
+        if (slices[position].state == ColumnSlice::State::Stored)
+            longValues_.release(table_.columns[position], slices[position].bytes);
+
     for (std::size_t i = 0; i < changed.size(); ++i) {
         const auto& [before, after] = changed[i];
         if (before.skip == after.skip && before.key == after.key) continue;
@@ -252,6 +302,12 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
 void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
     flushInsertPage();
     RowLocation loc = locate(tx_, table_, at);
+    const auto raw = storedRowBytes(tx_, loc, at);
+    std::vector<ColumnSlice> slices;
+    RowLayout(table_).split(raw, slices);
+    for (std::size_t i = 0; i < table_.columns.size(); ++i)
+        if (table_.columns[i].isLongValue() && slices[i].state == ColumnSlice::State::Stored)
+            longValues_.release(table_.columns[i], slices[i].bytes);
     if (loc.moved) deleteSlot(loc.target);
     deleteSlot(at);
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {

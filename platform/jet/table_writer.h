@@ -8,6 +8,7 @@
 
 #include "data_page_layout.h"
 #include "index_tree.h"
+#include "long_value_writer.h"
 #include "table_definition.h"
 #include "usage_map_writer.h"
 #include "value.h"
@@ -51,6 +52,7 @@ private:
     WriteTransaction& tx_;
     PageAllocator& allocator_;
     const TableDef& table_;
+    LongValueStore longValues_;
     std::vector<std::unique_ptr<IndexTree>> trees_;
     std::uint32_t rowCount_;
     std::uint32_t lastAutoNumber_;

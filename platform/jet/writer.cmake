@@ -19,6 +19,7 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/index_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/index_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/long_value_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_layout.cpp

@@ -46,13 +46,13 @@ struct DisplayListCanvas::Metrics {
     std::vector<QFontMetricsF> fonts;
 };
 
-DisplayListCanvas::DisplayListCanvas(const std::vector<FontSpec>& fonts) : metrics_(std::make_unique<Metrics>())
+DisplayListCanvas::DisplayListCanvas(const std::vector<LayoutFont>& fonts) : metrics_(std::make_unique<Metrics>())
 {
     const int dotsPerMetre = int(measuringDpi / 0.0254);
     metrics_->device.setDotsPerMeterX(dotsPerMetre);
     metrics_->device.setDotsPerMeterY(dotsPerMetre);
-    for (const FontSpec& spec : fonts)
-        metrics_->fonts.emplace_back(qtFont(spec), &metrics_->device);
+    for (const LayoutFont& layoutFont : fonts)
+        metrics_->fonts.emplace_back(qtFont(layoutFont), &metrics_->device);
 }
 
 DisplayListCanvas::~DisplayListCanvas() = default;

@@ -38,7 +38,7 @@ struct DisplayList {
 // at a fine resolution, independent of any screen.
 class DisplayListCanvas : public Canvas {
 public:
-    explicit DisplayListCanvas(const std::vector<FontSpec>& fonts);
+    explicit DisplayListCanvas(const std::vector<LayoutFont>& fonts);
     ~DisplayListCanvas() override;
 
     double textWidth(QStringView text, int font) override;

@@ -8,11 +8,11 @@ namespace reporting {
 
 // A font as a layout names it. Faces missing on this machine are mapped by the
 // application's font substitutions.
-struct FontSpec {
+struct LayoutFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 10;
     bool bold = false;
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const LayoutFont&, const LayoutFont&) = default;
 };
 
 // Which edges of a band or box carry a frame line (drawn inside the edge).
@@ -106,7 +106,7 @@ struct ReportLayout {
     PageSettings page;
     PrinterSettings printer;
     bool printIfEmpty = true;
-    std::vector<FontSpec> fonts{FontSpec{}};  // [0] is the report font
+    std::vector<LayoutFont> fonts{LayoutFont{}};  // [0] is the report font
     std::vector<Band> bands;
 
     const Band* band(BandType type) const;

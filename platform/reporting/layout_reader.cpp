@@ -60,9 +60,9 @@ Frame readFrame(const QJsonObject& o, const QString& where)
     return frame;
 }
 
-FontSpec readFont(const QJsonObject& o, const QString& where)
+LayoutFont readFont(const QJsonObject& o, const QString& where)
 {
-    FontSpec font;
+    LayoutFont font;
     font.family = text(o, "family", where);
     font.pointSize = number(o, "size", where);
     font.bold = o.value(QLatin1String("bold")).toBool(false);

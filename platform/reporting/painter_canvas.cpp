@@ -4,20 +4,20 @@
 
 namespace reporting {
 
-QFont qtFont(const FontSpec& spec)
+QFont qtFont(const LayoutFont& layoutFont)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+    QFont font(layoutFont.family);
+    font.setPointSizeF(layoutFont.pointSize);
+    font.setBold(layoutFont.bold);
     return font;
 }
 
-PainterCanvas::PainterCanvas(QPainter& painter, const std::vector<FontSpec>& fonts,
+PainterCanvas::PainterCanvas(QPainter& painter, const std::vector<LayoutFont>& fonts,
                              QPointF origin)
     : painter_(painter), origin_(origin), pixelsPerMm_(painter.device()->logicalDpiY() / 25.4)
 {
-    for (const FontSpec& spec : fonts) {
-        fonts_.push_back(qtFont(spec));
+    for (const LayoutFont& layoutFont : fonts) {
+        fonts_.push_back(qtFont(layoutFont));
         metrics_.emplace_back(fonts_.back(), painter.device());
     }
 }

@@ -10,13 +10,13 @@
 namespace reporting {
 
 // Makes the Qt font of a layout font.
-QFont qtFont(const FontSpec& spec);
+QFont qtFont(const LayoutFont& layoutFont);
 
 // Draws on a painter's device at that device's own resolution; the page's
 // top-left corner goes to `origin` (device pixels).
 class PainterCanvas : public Canvas {
 public:
-    PainterCanvas(QPainter& painter, const std::vector<FontSpec>& fonts, QPointF origin = {});
+    PainterCanvas(QPainter& painter, const std::vector<LayoutFont>& fonts, QPointF origin = {});
 
     double textWidth(QStringView text, int font) override;
     double textHeight(int font) override;

@@ -3,6 +3,8 @@
 
 #include "independent_readers.h"
 #include "ledger_demo.h"
+#include "value_parsing.h"
+#include "jet/text.h"
 #include "ledger_rows.h"
 #include "scratch_folder.h"
 
@@ -89,6 +91,62 @@ TEST(DatabaseCreator, LargeTablesWithIndexesStayConsistent) {
     EXPECT_EQ(checkFile(path), std::vector<std::string>{});
     EXPECT_EQ(mdbExportRowCount(path, "lodr"), 11701);
     EXPECT_NE(mdbReaderDump(path).find(R"({"table":"lodr","rowCount":11701,)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Memo and OLE values of every size: in the row, in one long-value row, and
+// in chains of them; replaced and deleted values give their rows back.
+TEST(LongValues, EverySizeReadsBackEverywhere) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("notes.mdb");
+    jet::TableSpec spec;
+    spec.name = "notes";
+    spec.columns = {jettool::parseColumnSpec("id", "long"), jettool::parseColumnSpec("note", "memo"),
+                    jettool::parseColumnSpec("code", "text(5)"), jettool::parseColumnSpec("picture", "ole")};
+    {
+        jet::DatabaseCreator creator(path);
+        creator.addTable(spec);
+        creator.commit();
+    }
+    const auto text = [](std::size_t n, char16_t first) {
+        std::u16string s;
+        for (std::size_t i = 0; i < n; ++i) s += static_cast<char16_t>(first + i % 20);
+        return s;
+    };
+    const std::size_t sizes[] = {10, 60, 200, 3000, 9000, 20000};
+    jet::DatabaseWriter writer(path);
+    auto& db = writer.database();
+    std::vector<jet::RowAddress> rows;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        jet::Binary picture(sizes[i]);
+        for (std::size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<std::uint8_t>(k * 7 + i);
+        // Latin text is stored compressed up to 1024 characters; CJK text never is.
+        const std::u16string note = text(sizes[i], i % 2 ? u'a' : u'甲');
+        rows.push_back(writer.insertRow("notes", {{"id", std::int32_t(i)}, {"note", note}, {"picture", picture}}));
+        const auto back = db.readRow(db.table("notes"), rows.back());
+        EXPECT_EQ(back[1], jet::Value(note)) << sizes[i];
+        EXPECT_EQ(back[3], jet::Value(picture)) << sizes[i];
+    }
+    const auto exported = jettest::runCommand("mdb-export '" + path + "' notes");
+    EXPECT_NE(exported.find(jet::toUtf8(text(9000, u'甲'))), std::string::npos);
+    EXPECT_NE(exported.find(jet::toUtf8(text(20000, u'a'))), std::string::npos);
+    EXPECT_NE(jettest::mdbReaderDump(path).find(jet::toUtf8(text(3000, u'a'))), std::string::npos);
+
+    const auto pagesBefore = std::filesystem::file_size(path);
+    for (int round = 0; round < 3; ++round) {  // replaced values free their rows for the next ones
+        for (const auto& at : rows)
+            writer.updateRow("notes", at, db.readRow(db.table("notes"), at),
+                             {{"note", text(5000 + round, u'乙')}});
+    }
+    EXPECT_EQ(db.readRow(db.table("notes"), rows[4])[1], jet::Value(text(5002, u'乙')));
+    EXPECT_EQ(db.readRow(db.table("notes"), rows[4])[3].index(), std::size_t(10));  // the picture was kept
+    EXPECT_LE(std::filesystem::file_size(path), pagesBefore + 4096 * 20);  // one round's worth
+    for (const auto& at : rows) writer.deleteRow("notes", at, db.readRow(db.table("notes"), at));
+    EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "notes"), 0);
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
             const auto& def = db.table(tableName);
             jet::ColumnValues copy;
             for (std::size_t i = 0; i < def.columns.size(); ++i)
-                if (!def.columns[i].isAutoNumber() && !def.columns[i].isLongValue())
+                if (!def.columns[i].isAutoNumber())
                     copy.emplace_back(def.columns[i].name, rows.front().values[i]);
             try {
                 writer.insertRow(tableName, copy);  // may repeat a unique key: then refused
@@ -302,11 +302,7 @@ TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
                 EXPECT_NE(std::string(e.what()).find("unique"), std::string::npos) << e.what();
             }
             const auto first = db.readAll(db.table(tableName)).front();
-            try {
-                writer.updateRow(tableName, first.address, first.values, {});
-            } catch (const jet::WriteRefused& e) {  // long values over 64 bytes are not rewritten
-                EXPECT_NE(std::string(e.what()).find("longer than this engine stores"), std::string::npos) << e.what();
-            }
+            writer.updateRow(tableName, first.address, first.values, {});
             const auto last = db.readAll(db.table(tableName)).back();
             writer.deleteRow(tableName, last.address, last.values);
             EXPECT_EQ(jet::checkTable(db, db.table(tableName)), std::vector<std::string>{});

@@ -19,7 +19,7 @@ TEST(ReportingLayoutReader, ReadsPageBandsControlsAndFonts)
 
     const Control* big = layout.control("T1");
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(layout.fonts.at(big->font), (FontSpec{"Arial", 14, true}));
+    EXPECT_EQ(layout.fonts.at(big->font), (LayoutFont{"Arial", 14, true}));
     const Control* centred = layout.control("D1");
     EXPECT_EQ(centred->alignment, TextAlignment::Centre);
     EXPECT_DOUBLE_EQ(centred->textLeft(10), 35);
