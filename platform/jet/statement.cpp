@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>

@@ -107,7 +107,8 @@ void readLogicalIndexes(const ByteReader& in, std::size_t& offset, std::size_t c
         index.number = in.u32(offset + T::kLogicalIndexNumberOffset);
         index.realIndex = in.u32(offset + T::kLogicalIndexRealNumberOffset);
         if (index.realIndex >= table.realIndexes.size())
-            throw FormatError("an index of table '" + table.name + "' refers to a missing index tree");
+            throw FormatError("an index of the table defined at page " + std::to_string(table.definitionPage) +
+                              " refers to a missing index tree");
         index.foreignKeyRole = in.u8(offset + T::kLogicalIndexFkRoleOffset);
         index.foreignKeyOtherIndex = static_cast<std::int32_t>(in.u32(offset + T::kLogicalIndexFkOtherIndexOffset));
         index.foreignKeyOtherTable = in.u32(offset + T::kLogicalIndexFkOtherTableOffset);

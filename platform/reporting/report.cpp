@@ -34,22 +34,30 @@ private:
     ProgressText progressText_;
 };
 
-// The small progress window shown while pages go to the printer.
+// The small progress window shown while pages go to the printer. It is
+// modal, so the preview cannot be closed under a print; should its parent go
+// anyway, the window goes with it.
 class PrintingMonitor : public GenerationMonitor {
 public:
     explicit PrintingMonitor(QWidget* parent)
-        : dialog_(QStringLiteral("Printing..."), QString(), 0, 100, parent)
+        : dialog_(new QProgressDialog(QStringLiteral("Printing..."), QString(), 0, 100, parent))
     {
-        dialog_.setWindowTitle(QStringLiteral("Print"));
-        dialog_.setCancelButton(nullptr);
-        dialog_.setMinimumDuration(0);
-        dialog_.setValue(0);
+        dialog_->setWindowTitle(QStringLiteral("Print"));
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setCancelButton(nullptr);
+        dialog_->setMinimumDuration(0);
+        dialog_->setValue(0);
     }
+    ~PrintingMonitor() override { delete dialog_.data(); }
     void letMessagesRun() override { QCoreApplication::processEvents(); }
-    void progress(int percent) override { dialog_.setValue(percent); }
+    void progress(int percent) override
+    {
+        if (dialog_)
+            dialog_->setValue(percent);
+    }
 
 private:
-    QProgressDialog dialog_;
+    QPointer<QProgressDialog> dialog_;
 };
 
 }  // namespace
