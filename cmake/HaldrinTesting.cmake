@@ -1,7 +1,6 @@
 # haldrin_add_test(NAME name SOURCES ... LIBS ... [GUI])
-# One GoogleTest executable, its cases discovered by ctest. GUI tests run on
-# Qt's offscreen platform; leak checking is off for them because Qt and
-# fontconfig keep process-lifetime caches that LeakSanitizer reports.
+# One GoogleTest executable, its cases discovered by ctest. Every test runs on
+# Qt's offscreen platform; GUI marks the executables that show windows.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -15,13 +14,9 @@ function(haldrin_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     HALDRIN_SHARED_DIR="${HALDRIN_SHARED_DIR}"
     HALDRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(env "QT_QPA_PLATFORM=offscreen")
-  if(T_GUI)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
-  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES NO_PRETTY_TYPES
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
