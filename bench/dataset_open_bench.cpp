@@ -5,13 +5,11 @@
 //
 //   build/release/bench/dataset_open_bench [runs]
 
+#include "big_ledger_copy.h"
 #include "jet/database.h"
 #include "store/dm.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,13 +37,8 @@ int main(int argc, char** argv)
 
     // The module opens its file for writing: work on a copy.
     QTemporaryDir folder;
-    const QString copy = folder.filePath("tarv.mdb");
-    if (!QFile::copy(QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/tarv_big.mdb"), copy)) {
-        std::fprintf(stderr, "cannot copy tarv_big.mdb\n");
-        return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    QDir::setCurrent(folder.path());
+    const QString copy = copyBigLedgerInto(folder);
+    if (copy.isEmpty()) return 1;
 
     std::size_t rawRows = 0;
     const double raw = bestSeconds(runs, [&] {

@@ -4,15 +4,13 @@
 //
 //   build/bench/bench/grid_page_bench
 
+#include "big_ledger_copy.h"
 #include "main.h"
 #include "store/dm.h"
 #include "ui/application.h"
 #include "ui/db_grid.h"
 
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,13 +42,8 @@ int main(int argc, char** argv)
 
     // The module opens its file for writing: work on a copy.
     QTemporaryDir folder;
-    const QString copy = folder.filePath("tarv.mdb");
-    if (!QFile::copy(QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/tarv_big.mdb"), copy)) {
-        std::fprintf(stderr, "cannot copy tarv_big.mdb\n");
-        return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    QDir::setCurrent(folder.path());
+    const QString copy = copyBigLedgerInto(folder);
+    if (copy.isEmpty()) return 1;
     const long memoryBefore = peakMemoryKiB();
 
     const auto openStart = Clock::now();

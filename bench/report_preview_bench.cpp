@@ -4,13 +4,12 @@
 //
 //   build/release/bench/report_preview_bench
 
+#include "big_ledger_copy.h"
 #include "report.h"
 #include "store/dm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -90,13 +89,8 @@ int main(int argc, char** argv)
 
     // The module opens its file for writing: work on a copy.
     QTemporaryDir folder;
-    const QString copy = folder.filePath("tarv.mdb");
-    if (!QFile::copy(QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/tarv_big.mdb"), copy)) {
-        std::fprintf(stderr, "cannot copy tarv_big.mdb\n");
-        return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    QDir::setCurrent(folder.path());
+    const QString copy = copyBigLedgerInto(folder);
+    if (copy.isEmpty()) return 1;
 
     Tdm2 module;
     DatasetRows ledger(*module.ADOQuery1);
