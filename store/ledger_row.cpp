@@ -55,13 +55,13 @@ LedgerFields addLedgerFields(data::FieldList& fields)
 {
     data::Field* made[18];
     int i = 0;
-    for (const FieldSpec& spec : kLedgerFields) {
-        auto f = std::make_unique<data::Field>(QString::fromUtf8(spec.name), spec.kind, spec.size,
-                                               QString::fromUtf8(spec.component));
-        f->setDisplayLabel(QString::fromUtf8(spec.label));
-        f->setDisplayWidth(spec.width);
-        f->setVisible(spec.visible);
-        f->setCalculated(spec.computed);
+    for (const FieldSpec& fieldSpec : kLedgerFields) {
+        auto f = std::make_unique<data::Field>(QString::fromUtf8(fieldSpec.name), fieldSpec.kind, fieldSpec.size,
+                                               QString::fromUtf8(fieldSpec.component));
+        f->setDisplayLabel(QString::fromUtf8(fieldSpec.label));
+        f->setDisplayWidth(fieldSpec.width);
+        f->setVisible(fieldSpec.visible);
+        f->setCalculated(fieldSpec.computed);
         made[i++] = f.get();
         fields.add(std::move(f));
     }

@@ -85,12 +85,12 @@ int create(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "+index") {
             if (tables.empty() || ++i >= args.size()) return 2;
-            const std::string& spec = args[i];
-            const auto c1 = spec.find(':');
+            const std::string& indexArg = args[i];
+            const auto c1 = indexArg.find(':');
             if (c1 == std::string::npos) return 2;
             jet::IndexSpec index;
-            index.name = spec.substr(0, c1);
-            std::string rest = spec.substr(c1 + 1);
+            index.name = indexArg.substr(0, c1);
+            std::string rest = indexArg.substr(c1 + 1);
             const auto c2 = rest.find(':');
             const std::string kind = c2 == std::string::npos ? "" : rest.substr(c2 + 1);
             rest = rest.substr(0, c2);

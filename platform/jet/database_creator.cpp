@@ -128,23 +128,23 @@ DatabaseCreator::Table& DatabaseCreator::table(const std::string& name) {
     throw WriteRefused("The new database has no table \"" + name + "\"");
 }
 
-void DatabaseCreator::addTable(const TableSpec& spec) {
-    if (spec.system) throw WriteRefused("System tables are created with the database");
-    addTable(spec, 0);
+void DatabaseCreator::addTable(const TableSpec& tableSpec) {
+    if (tableSpec.system) throw WriteRefused("System tables are created with the database");
+    addTable(tableSpec, 0);
 }
 
-void DatabaseCreator::addTable(const TableSpec& spec, std::uint32_t flags) {
+void DatabaseCreator::addTable(const TableSpec& tableSpec, std::uint32_t flags) {
     for (const auto& [key, t] : tables_)
-        if (equalIgnoringCase(key, spec.name)) throw WriteRefused("Table \"" + spec.name + "\" exists already");
+        if (equalIgnoringCase(key, tableSpec.name)) throw WriteRefused("Table \"" + tableSpec.name + "\" exists already");
     TablePlacement placement;
     placement.definitionPage = allocator_->allocate();
     const std::uint32_t mapPage = allocator_->allocate();
     auto maps = DataPageLayout::empty(0);
-    for (std::size_t i = 0; i < mapRowsNeeded(spec); ++i) {
+    for (std::size_t i = 0; i < mapRowsNeeded(tableSpec); ++i) {
         placement.maps.push_back({mapPage, maps.append(emptyUsageMapRow(0))});
     }
     maps.encode(tx_->pageForWrite(mapPage));
-    for (std::size_t i = 0; i < spec.indexes.size(); ++i) {
+    for (std::size_t i = 0; i < tableSpec.indexes.size(); ++i) {
         const std::uint32_t root = allocator_->allocate();
         IndexPage leaf;
         leaf.owner = placement.definitionPage;
@@ -153,13 +153,13 @@ void DatabaseCreator::addTable(const TableSpec& spec, std::uint32_t flags) {
         placement.indexRoots.push_back(root);
     }
     auto t = std::make_unique<Table>();
-    t->definition = layOutTable(spec, placement);
+    t->definition = layOutTable(tableSpec, placement);
     std::uint8_t* page = tx_->pageForWrite(placement.definitionPage);
     std::memcpy(page, t->definition.definition.data(), t->definition.definition.size());
     t->writer = std::make_unique<TableWriter>(*tx_, *allocator_, t->definition);
     const std::uint32_t definitionPage = placement.definitionPage;
-    tables_.emplace(spec.name, std::move(t));
-    addCatalogRow(static_cast<std::int32_t>(definitionPage), system_tables::kTablesContainerId, spec.name,
+    tables_.emplace(tableSpec.name, std::move(t));
+    addCatalogRow(static_cast<std::int32_t>(definitionPage), system_tables::kTablesContainerId, tableSpec.name,
                   format::catalog::kTypeTable, flags);
 }
 

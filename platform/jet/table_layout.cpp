@@ -55,34 +55,34 @@ struct Out {
 
 }  // namespace
 
-std::size_t mapRowsNeeded(const TableSpec& spec) {
+std::size_t mapRowsNeeded(const TableSpec& tableSpec) {
     std::size_t longValues = 0;
-    for (const auto& c : spec.columns) longValues += (c.type == C::kMemo || c.type == C::kOle);
-    return 2 + spec.indexes.size() + 2 * longValues;
+    for (const auto& c : tableSpec.columns) longValues += (c.type == C::kMemo || c.type == C::kOle);
+    return 2 + tableSpec.indexes.size() + 2 * longValues;
 }
 
-TableDef layOutTable(const TableSpec& spec, const TablePlacement& placement) {
-    checkName("The table name", spec.name);
-    if (spec.columns.empty() || spec.columns.size() > 255) throw WriteRefused("A table needs 1 to 255 columns");
-    if (placement.maps.size() != mapRowsNeeded(spec) || placement.indexRoots.size() != spec.indexes.size())
+TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement) {
+    checkName("The table name", tableSpec.name);
+    if (tableSpec.columns.empty() || tableSpec.columns.size() > 255) throw WriteRefused("A table needs 1 to 255 columns");
+    if (placement.maps.size() != mapRowsNeeded(tableSpec) || placement.indexRoots.size() != tableSpec.indexes.size())
         throw Error("internal: table placement does not match the table");
     TableDef t;
-    t.name = spec.name;
+    t.name = tableSpec.name;
     t.definitionPage = placement.definitionPage;
     t.definitionPages = {placement.definitionPage};
-    t.tableType = spec.system ? T::kSystemTable : T::kUserTable;
+    t.tableType = tableSpec.system ? T::kSystemTable : T::kUserTable;
     t.ownedPages = placement.maps[0];
     t.freeSpacePages = placement.maps[1];
 
     std::uint16_t fixedOffset = 0, shortVars = 0, longVars = 0;
-    for (const auto& c : spec.columns)
+    for (const auto& c : tableSpec.columns)
         if (isVariable(c.type) && c.type != C::kMemo && c.type != C::kOle) ++shortVars;
-    std::size_t nextMap = 2 + spec.indexes.size();
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const ColumnSpec& s = spec.columns[i];
+    std::size_t nextMap = 2 + tableSpec.indexes.size();
+    for (std::size_t i = 0; i < tableSpec.columns.size(); ++i) {
+        const ColumnSpec& s = tableSpec.columns[i];
         checkName("The column name", s.name);
         for (std::size_t j = 0; j < i; ++j)
-            if (equalIgnoringCase(spec.columns[j].name, s.name)) throw WriteRefused("Column \"" + s.name + "\" is named twice");
+            if (equalIgnoringCase(tableSpec.columns[j].name, s.name)) throw WriteRefused("Column \"" + s.name + "\" is named twice");
         Column c;
         c.name = s.name;
         c.type = s.type;
@@ -134,8 +134,8 @@ TableDef layOutTable(const TableSpec& spec, const TablePlacement& placement) {
     t.varColumnSlots = static_cast<std::uint16_t>(t.varColumnSlots + longVars);
     t.maxColumns = static_cast<std::uint16_t>(t.columns.size());
 
-    for (std::size_t i = 0; i < spec.indexes.size(); ++i) {
-        const IndexSpec& s = spec.indexes[i];
+    for (std::size_t i = 0; i < tableSpec.indexes.size(); ++i) {
+        const IndexSpec& s = tableSpec.indexes[i];
         checkName("The index name", s.name);
         if (s.columns.empty() || s.columns.size() > 10) throw WriteRefused("Index \"" + s.name + "\" needs 1 to 10 columns");
         RealIndex r;

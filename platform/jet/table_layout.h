@@ -46,11 +46,11 @@ struct TablePlacement {
 };
 
 // How many map rows the table needs.
-std::size_t mapRowsNeeded(const TableSpec& spec);
+std::size_t mapRowsNeeded(const TableSpec& tableSpec);
 
-// The definition of the new, empty table. WriteRefused for a spec that the
+// The definition of the new, empty table. WriteRefused for a table description that the
 // format cannot hold (names, sizes, unknown columns in an index).
-TableDef layOutTable(const TableSpec& spec, const TablePlacement& placement);
+TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement);
 
 // The definition's bytes, first page header included (one page at most).
 std::vector<std::uint8_t> encodeTableDefinition(const TableDef& table);

@@ -102,13 +102,13 @@ namespace {
 TEST(LongValues, EverySizeReadsBackEverywhere) {
     jettest::ScratchFolder folder;
     const auto path = folder.file("notes.mdb");
-    jet::TableSpec spec;
-    spec.name = "notes";
-    spec.columns = {jettool::parseColumnSpec("id", "long"), jettool::parseColumnSpec("note", "memo"),
+    jet::TableSpec tableSpec;
+    tableSpec.name = "notes";
+    tableSpec.columns = {jettool::parseColumnSpec("id", "long"), jettool::parseColumnSpec("note", "memo"),
                     jettool::parseColumnSpec("code", "text(5)"), jettool::parseColumnSpec("picture", "ole")};
     {
         jet::DatabaseCreator creator(path);
-        creator.addTable(spec);
+        creator.addTable(tableSpec);
         creator.commit();
     }
     const auto text = [](std::size_t n, char16_t first) {

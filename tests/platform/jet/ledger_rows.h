@@ -46,15 +46,15 @@ inline jet::ColumnValues ledgerRow(int n) {
 // `contractIndexColumns`, created with `rows` rows of ledgerRow().
 inline void createIndexedLedger(const std::string& path, int rows,
                                 std::vector<std::string> contractIndexColumns = {"合同号"}) {
-    auto spec = jettool::ledgerTable();
+    auto tableSpec = jettool::ledgerTable();
     jet::ColumnSpec id;
     id.name = "ID";
     id.type = jet::format::column_type::kLong;
     id.autoNumber = true;
-    spec.columns.insert(spec.columns.begin(), id);
-    spec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", contractIndexColumns, false, false, false}};
+    tableSpec.columns.insert(tableSpec.columns.begin(), id);
+    tableSpec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", contractIndexColumns, false, false, false}};
     jet::DatabaseCreator creator(path);
-    creator.addTable(spec);
+    creator.addTable(tableSpec);
     for (int n = 0; n < rows; ++n) creator.insertRow("lodr", ledgerRow(n));
     creator.commit();
 }
