@@ -3,8 +3,8 @@
 #include "about.h"
 #include "ui/application.h"
 #include "ui/data_aware.h"
-#include "ui/long_time.h"
 
+#include "data/date_text.h"
 #include "data/regional_settings.h"
 #include "store/dm.h"
 
@@ -83,8 +83,8 @@ void TForm1::Timer1Timer()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const data::RegionalSettings& settings = data::regionalSettings();
-    StatusBar1->panel(3)->setPanelText(ui::formatLongTime(
-        now.time(), settings.longTimeFormat, settings.timeAmString, settings.timePmString));
+    StatusBar1->panel(3)->setPanelText(data::formatWithPattern(
+        data::toDateTime(now.date(), now.time()), settings.longTimeFormat, settings));
     StatusBar1->panel(4)->setPanelText(now.date().toString(QStringLiteral("yyyy年MM月dd日")));
 }
 

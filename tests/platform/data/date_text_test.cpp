@@ -37,6 +37,32 @@ TEST(DateTimeText, FormatsOtherPatterns)
     EXPECT_EQ(data::formatDateTime(v, s), QString("08.07.09 3:04:05 PM"));
 }
 
+struct TimeCase {
+    int hour, minute, second;
+    const char* format;
+    const char* shown;
+};
+
+class LongTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(LongTime, FormatsByTheRegionalPattern)
+{
+    const TimeCase& c = GetParam();
+    RegionalSettings s = prc;
+    s.timeAmString = QStringLiteral("上午");
+    s.timePmString = QStringLiteral("下午");
+    const auto v = data::toDateTime(QDate(2024, 3, 5), QTime(c.hour, c.minute, c.second));
+    EXPECT_EQ(data::formatWithPattern(v, QString::fromUtf8(c.format), s).toStdString(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, LongTime,
+    ::testing::Values(TimeCase{9, 5, 7, "H:mm:ss", "9:05:07"}, TimeCase{9, 5, 7, "HH:mm:ss", "09:05:07"},
+                      TimeCase{0, 0, 0, "H:mm:ss", "0:00:00"}, TimeCase{23, 59, 59, "H:mm:ss", "23:59:59"},
+                      TimeCase{13, 4, 0, "tt h:mm:ss", "下午 1:04:00"},
+                      TimeCase{0, 30, 0, "h:mm:ss tt", "12:30:00 上午"},
+                      TimeCase{7, 8, 9, "H'h'mm", "7h08"}));
+
 TEST(DateTimeText, ParsesDatesTimesAndBoth)
 {
     const int year = QDate::currentDate().year();

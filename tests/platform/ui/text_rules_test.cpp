@@ -1,5 +1,4 @@
 #include "ui/app_title.h"
-#include "ui/long_time.h"
 #include "ui/message_box.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +23,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"/opt/haldrin/tarv", "tarv"}, TitleCase{"C:\\bin\\TARV.EXE", "Tarv"},
                       TitleCase{"/x/Tarv.Backup.exe", "Tarv"}, TitleCase{"my.prog.v2", "my"},
                       TitleCase{"/a.b/ABC", "Abc"}, TitleCase{"t", "t"}, TitleCase{".hidden", ""}));
-
-struct TimeCase {
-    int hour, minute, second;
-    const char* format;
-    const char* shown;
-};
-
-class LongTime : public ::testing::TestWithParam<TimeCase> {};
-
-TEST_P(LongTime, FormatsByTheRegionalPattern)
-{
-    const TimeCase& c = GetParam();
-    EXPECT_EQ(ui::formatLongTime(QTime(c.hour, c.minute, c.second), QString::fromUtf8(c.format),
-                                 QStringLiteral("上午"), QStringLiteral("下午"))
-                  .toStdString(),
-              c.shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, LongTime,
-    ::testing::Values(TimeCase{9, 5, 7, "H:mm:ss", "9:05:07"}, TimeCase{9, 5, 7, "HH:mm:ss", "09:05:07"},
-                      TimeCase{0, 0, 0, "H:mm:ss", "0:00:00"}, TimeCase{23, 59, 59, "H:mm:ss", "23:59:59"},
-                      TimeCase{13, 4, 0, "tt h:mm:ss", "下午 1:04:00"},
-                      TimeCase{0, 30, 0, "h:mm:ss tt", "12:30:00 上午"},
-                      TimeCase{7, 8, 9, "H'h'mm", "7h08"}));
 
 }  // namespace
 
