@@ -2,40 +2,25 @@
 // are read back from the file through the engine.
 
 #include "entry_page_fixture.h"
+#include "ledger_file_fixture.h"
 
 #include "jet/database.h"
-#include "jet/database_creator.h"
-#include "ledger_demo.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 
 namespace {
 
 using testing_entry::retype;
 
-class EntryPageFileTest : public testing_ui::AppTest {
+class EntryPageFileTest : public testing_ui::LedgerFileFixture {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        LedgerFileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         data::setRegionalSettings(data::RegionalSettings::chinesePrc());
-        ASSERT_TRUE(folder.isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        jet::DatabaseCreator creator("tarv.mdb");
-        creator.addTable(jettool::ledgerTable());
-        creator.addTable(jettool::userTable());
-        creator.insertRow("lodr", jettool::demoLedgerRow(1));
-        creator.commit();
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        module.reset();
-        QDir::setCurrent(previousFolder);
-        AppTest::TearDown();
+        createLedgerFile({jettool::demoLedgerRow(1)});
     }
 
     void openWindow()
@@ -64,8 +49,7 @@ protected:
     // The file's ledger rows, read afresh once the program has let go of it.
     std::vector<std::map<std::string, jet::Value>> storedRows()
     {
-        form.reset();
-        module.reset();
+        close();
         jet::Database file = jet::Database::open("tarv.mdb");
         const jet::TableDef& table = file.table("lodr");
         std::vector<std::map<std::string, jet::Value>> rows;
@@ -77,13 +61,6 @@ protected:
     }
 
     std::string lastBox() const { return boxes.shown.empty() ? "" : boxes.shown.back().text.toStdString(); }
-
-    QTemporaryDir folder;
-    QString previousFolder;
-    data::RecordingErrorDisplay loadErrors;
-    data::ScopedErrorDisplay showingLoadErrors{&loadErrors};
-    std::unique_ptr<Tdm2> module;
-    std::unique_ptr<TForm1> form;
 };
 
 double jetDays(QDate date)

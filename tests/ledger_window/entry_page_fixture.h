@@ -1,23 +1,15 @@
 #pragma once
 
-// The main window over a data module whose ledger is held in memory: rows
-// are placed in the table before the module loads, and what the window sends
-// back to the database is read from it afterwards.
+// The entry page's tests: the main window over a ledger held in memory,
+// with the beeps it gives counted.
 
-#include "../platform/ui/app_fixture.h"
-
-#include "main.h"
-#include "memory_database.h"
+#include "memory_ledger_fixture.h"
 
 #include "data/dataset.h"
-#include "data/error_display.h"
 #include "data/regional_settings.h"
-#include "store/dm.h"
 #include "ui/beep.h"
 
-#include <QDir>
 #include <QTest>
-#include <memory>
 
 namespace testing_entry {
 
@@ -50,25 +42,21 @@ struct LedgerRowValues {
     std::optional<std::int64_t> stockInPriceTenThousandths;
 };
 
-class EntryPageTest : public testing_ui::AppTest {
+class EntryPageTest : public testing_ui::MemoryLedgerFixture {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        MemoryLedgerFixture::SetUp();
         data::setRegionalSettings(data::RegionalSettings::chinesePrc());
         beeps = 0;
         previousBeep = ui::setBeepSound([] { ++beeps; });
-        db->tables.push_back(testing_support::ledgerTable());
-        db->tables.push_back(testing_support::userTable());
-        engine->files[QDir::current().absoluteFilePath(QStringLiteral("tarv.mdb"))] = db;
     }
 
     void TearDown() override
     {
-        form.reset();
-        module.reset();
+        close();   // closing may still beep: count it as the test's own
         ui::setBeepSound(previousBeep);
-        AppTest::TearDown();
+        MemoryLedgerFixture::TearDown();
     }
 
     void addRow(const LedgerRowValues& row)
@@ -105,13 +93,6 @@ protected:
 
     inline static int beeps = 0;
     ui::BeepSound previousBeep = nullptr;
-    std::shared_ptr<testing_support::MemoryDatabase> db = std::make_shared<testing_support::MemoryDatabase>();
-    std::shared_ptr<testing_support::MemoryEngine> engine = std::make_shared<testing_support::MemoryEngine>();
-    testing_support::ScopedMemoryEngine installed{engine};
-    data::RecordingErrorDisplay loadErrors;
-    data::ScopedErrorDisplay showingLoadErrors{&loadErrors};
-    std::unique_ptr<Tdm2> module;
-    std::unique_ptr<TForm1> form;
 };
 
 }  // namespace testing_entry

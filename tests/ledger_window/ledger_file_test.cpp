@@ -1,49 +1,32 @@
 // The query page over a real ledger file made by the file engine: search,
 // grid edits and deletes reach the file and survive reopening it.
 
-#include "../platform/ui/app_fixture.h"
-
-#include "data/error_display.h"
 #include "grid_typing.h"
-#include "jet/database_creator.h"
-#include "ledger_demo.h"
-#include "main.h"
-#include "store/dm.h"
+#include "ledger_file_fixture.h"
 #include "ui/dataset_model.h"
 #include "ui/db_grid.h"
 
-#include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const std::u16string kOddContract = u"合同 O'Brien 50%";
 
-class LedgerFileTest : public testing_ui::AppTest {
+class LedgerFileTest : public testing_ui::LedgerFileFixture {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        jet::DatabaseCreator creator(folder.filePath("tarv.mdb").toStdString());
-        creator.addTable(jettool::ledgerTable());
-        creator.addTable(jettool::userTable());
-        for (int n = 0; n < 6; ++n) creator.insertRow("lodr", jettool::demoLedgerRow(n));
+        LedgerFileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::vector<jet::ColumnValues> rows;
+        for (int n = 0; n < 6; ++n) rows.push_back(jettool::demoLedgerRow(n));
         jet::ColumnValues odd = jettool::demoLedgerRow(6);
         odd[0].second = kOddContract;
-        creator.insertRow("lodr", odd);
-        creator.commit();
+        rows.push_back(odd);
+        createLedgerFile(rows);
         open();
-    }
-    void TearDown() override
-    {
-        close();
-        QDir::setCurrent(previous);
-        AppTest::TearDown();
     }
     void open()
     {
@@ -55,23 +38,11 @@ protected:
         form->DBGrid1->setFocus();
         QCoreApplication::processEvents();
     }
-    void close()
-    {
-        form.reset();
-        module.reset();
-    }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         testing_ui::pressIn(form->DBGrid1, key, modifiers);
     }
     data::Query& query() { return *module->ADOQuery1; }
-
-    QTemporaryDir folder;
-    QString previous;
-    data::RecordingErrorDisplay loadErrors;
-    data::ScopedErrorDisplay showingLoadErrors{&loadErrors};
-    std::unique_ptr<Tdm2> module;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(LedgerFileTest, SearchFindsQuotesAndPercentSignsAsPlainText)

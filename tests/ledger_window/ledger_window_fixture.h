@@ -3,36 +3,20 @@
 // The main window over a small ledger held in memory behind the data
 // module: every page, the grids and the search work on it as on a file.
 
-#include "../platform/ui/app_fixture.h"
+#include "memory_ledger_fixture.h"
 
-#include "data/error_display.h"
-#include "main.h"
-#include "memory_database.h"
-#include "store/dm.h"
-
-#include <QDir>
 #include <QTest>
-#include <memory>
 
 namespace testing_ui {
 
-class LedgerWindowTest : public AppTest {
+class LedgerWindowTest : public MemoryLedgerFixture {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        db->tables.push_back(testing_support::ledgerTable());
-        db->tables.push_back(testing_support::userTable());
+        MemoryLedgerFixture::SetUp();
         for (const QVariant& contract : initialContracts()) addRow(contract);
-        engine->files[QDir::current().absoluteFilePath("tarv.mdb")] = db;
         module = std::make_unique<Tdm2>();
         form = std::make_unique<TForm1>(nullptr);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        module.reset();
-        AppTest::TearDown();
     }
 
     // The contract numbers of the rows at start; an invalid QVariant is a
@@ -72,14 +56,6 @@ protected:
         QApplication::setActiveWindow(form.get());
         QCoreApplication::processEvents();
     }
-
-    std::shared_ptr<testing_support::MemoryDatabase> db = std::make_shared<testing_support::MemoryDatabase>();
-    std::shared_ptr<testing_support::MemoryEngine> engine = std::make_shared<testing_support::MemoryEngine>();
-    testing_support::ScopedMemoryEngine installed{engine};
-    data::RecordingErrorDisplay loadErrors;
-    data::ScopedErrorDisplay showingLoadErrors{&loadErrors};
-    std::unique_ptr<Tdm2> module;
-    std::unique_ptr<TForm1> form;
 };
 
 }  // namespace testing_ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../platform/ui/app_fixture.h"
+#include "../platform/ui/current_folder.h"
 
 #include "login.h"
 #include "memory_database.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace testing_ui {
 
@@ -19,15 +19,8 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        ASSERT_TRUE(folder.enter());
         app->initialize();
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();   // frees the login window, then the data module
-        QDir::setCurrent(previous);
     }
 
     // Places a copy of a ledger file made by another program as tarv.mdb.
@@ -65,8 +58,7 @@ protected:
         app->createForm(denglu);
     }
 
-    QTemporaryDir folder;
-    QString previous;
+    TemporaryCurrentFolder folder;
     std::shared_ptr<testing_support::MemoryEngine> engine = std::make_shared<testing_support::MemoryEngine>();
     std::unique_ptr<testing_support::ScopedMemoryEngine> memory;
 };
