@@ -63,6 +63,21 @@ TEST_F(GridTest, ColumnsFollowTheVisibleFieldsWithTheirLabelsAndWidths)
     EXPECT_TRUE(model->headerData(1, Qt::Vertical, Qt::DisplayRole).toString().isEmpty());
 }
 
+TEST_F(GridTest, WidthsComeFromTheFontTheCellsAreDrawnInBeforeAnySearch)
+{
+    // Nothing searched or shown again yet: the grids as the window first paints them.
+    for (ui::DbGrid* g : {form->DBGrid1, form->DBGrid3}) {
+        const QFontMetrics cells(g->font());
+        EXPECT_EQ(g->font().pixelSize(), 13) << "the window's 宋体, 13 pixels high";
+        ui::DatasetTableModel* model = g->datasetModel();
+        ASSERT_EQ(model->columnCount(), 15);
+        for (int column = 0; column < model->columnCount(); ++column)
+            EXPECT_EQ(g->columnWidth(column), ui::columnPixelWidth(*model->fieldAt(column), cells))
+                << model->fieldAt(column)->fieldName().toStdString();
+        EXPECT_EQ(g->verticalHeader()->defaultSectionSize(), cells.height() + 4);
+    }
+}
+
 TEST_F(GridTest, DownPastTheLastRowAppendsAndTypedRowIsSavedOnLeaving)
 {
     press(Qt::Key_End, Qt::ControlModifier);
@@ -145,6 +160,7 @@ TEST_F(GridTest, CtrlDeleteAsksAndDeletesOnlyOnOk)
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("删除当前记录吗?"));
     EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Question);
     EXPECT_EQ(boxes.shown[0].buttons, ui::ButtonOk | ui::ButtonCancel);
+    EXPECT_TRUE(boxes.shown[0].centredOnScreen);
     EXPECT_EQ(db->deletes, 1);
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(db->table("lodr").rows.size(), 3u);
