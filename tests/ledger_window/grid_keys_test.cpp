@@ -63,10 +63,20 @@ TEST_F(GridTest, ColumnsFollowTheVisibleFieldsWithTheirLabelsAndWidths)
     EXPECT_TRUE(model->headerData(1, Qt::Vertical, Qt::DisplayRole).toString().isEmpty());
 }
 
-TEST_F(GridTest, WidthsComeFromTheFontTheCellsAreDrawnInBeforeAnySearch)
+TEST_F(LedgerWindowTest, GridWidthsComeFromTheFontTheCellsAreDrawnInFromTheFirstPaint)
 {
-    // Nothing searched or shown again yet: the grids as the window first paints them.
+    // The platform's own default font is smaller than the window's 宋体 of
+    // 13 pixels; the grids must not keep widths measured in it.
+    const QFont platformFont = QApplication::font();
+    QFont small = platformFont;
+    small.setPixelSize(9);
+    QApplication::setFont(small);
+    form = std::make_unique<TForm1>(nullptr);
+    QApplication::setFont(platformFont);
+    // The window as it first shows: no page switched, nothing searched.
+    showWindow();
     for (ui::DbGrid* g : {form->DBGrid1, form->DBGrid3}) {
+        g->grab();   // painted once, as the user sees it on turning to its page
         const QFontMetrics cells(g->font());
         EXPECT_EQ(g->font().pixelSize(), 13) << "the window's 宋体, 13 pixels high";
         ui::DatasetTableModel* model = g->datasetModel();
