@@ -102,6 +102,7 @@ void TForm1::BitBtn13Click()
     question.text = QStringLiteral("你确信要删除记录?");
     question.icon = ui::MessageIcon::Warning;
     question.buttons = ui::ButtonOk | ui::ButtonCancel;
+    question.centredOnScreen = true;
     if (ui::showMessage(question) == ui::ButtonOk) ledgerQuery().deleteRecord();
 }
 

@@ -41,7 +41,9 @@ constexpr FieldSpec kLedgerFields[] = {
 };
 
 // S(x): a decimal field as a whole number of ten-thousandths (empty is 0).
-long double scaled(const data::Field* f) { return static_cast<long double>(f->asCurrency().scaled); }
+// A value read from a floating-point column beyond the four-decimal range
+// keeps its sign and size rather than failing the row.
+long double scaled(const data::Field* f) { return f->asScaledExtended(); }
 
 // The balance quantity keeps the low 32 bits of the difference.
 std::int32_t wrappingDifference(std::int32_t a, std::int32_t b)

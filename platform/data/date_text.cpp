@@ -207,8 +207,11 @@ std::pair<qint64, qint64> split(DateTime value)
     qint64 day = static_cast<qint64>(whole);
     qint64 ms = std::llround(std::fabs(value.days - whole) * kMsPerDay);
     if (ms >= kMsPerDay) {
+        // A time that rounds up to midnight is the start of the next day. Before
+        // day zero the time still counts forwards from its whole day, so the
+        // next day is one up there as well.
         ms -= kMsPerDay;
-        day += value.days < 0 ? -1 : 1;
+        day += 1;
     }
     return {day, ms};
 }

@@ -33,7 +33,36 @@ bool isNumericKind(FieldKind kind)
     }
 }
 
-std::int64_t roundToScaled(double v) { return std::llround(v * 10000.0); }
+// The four-decimal range of a decimal field, in ten-thousandths.
+constexpr double kScaledLimit = 9223372036854775807.0;
+
+bool fitsFourDecimals(double v)
+{
+    const double scaled = std::round(v * 10000.0);
+    return std::isfinite(scaled) && std::fabs(scaled) < kScaledLimit;
+}
+
+// A double as four-decimal fixed point, rounded half away from zero. A value
+// beyond the range (a floating-point column may hold one) is refused rather
+// than wrapped into a wrong amount.
+Bcd fourDecimals(double v, const Field& f)
+{
+    if (!fitsFourDecimals(v))
+        throw Error(floatMessage(formatPlainDecimal(v, regionalSettings().decimalSeparator), f));
+    return Bcd{static_cast<std::int64_t>(std::round(v * 10000.0))};
+}
+
+// A text field holds at most `units` UTF-16 units; a character made of two
+// units is kept whole or left out, never split.
+QString cutToUnits(const QString& text, qsizetype units)
+{
+    if (text.size() <= units)
+        return text;
+    qsizetype keep = units;
+    if (keep > 0 && text[keep - 1].isHighSurrogate() && text[keep].isLowSurrogate())
+        --keep;
+    return text.left(keep);
+}
 
 }  // namespace
 
@@ -135,13 +164,23 @@ Bcd Field::asCurrency() const
     if (auto i = std::get_if<std::int64_t>(&v))
         return Bcd{*i * 10000};
     if (auto d = std::get_if<double>(&v))
-        return Bcd{roundToScaled(*d)};
+        return fourDecimals(*d, *this);
     if (auto s = std::get_if<QString>(&v)) {
         if (auto parsed = parseBcd(*s, regionalSettings().decimalSeparator))
             return *parsed;
         throw Error(floatMessage(*s, *this));
     }
     return Bcd{};
+}
+
+long double Field::asScaledExtended() const
+{
+    const Value& v = value();
+    if (auto d = std::get_if<double>(&v))
+        return std::round(static_cast<long double>(*d) * 10000.0L);
+    if (std::holds_alternative<std::monostate>(v))
+        return 0;
+    return static_cast<long double>(asCurrency().scaled);
 }
 
 double Field::asFloat() const
@@ -165,7 +204,7 @@ double Field::asFloat() const
 void Field::setAsFloat(double v)
 {
     switch (kind_) {
-    case FieldKind::Decimal: store(Bcd{roundToScaled(v)}); break;
+    case FieldKind::Decimal: store(fourDecimals(v, *this)); break;
     case FieldKind::Integer: store(static_cast<std::int32_t>(std::llround(v))); break;
     case FieldKind::LargeInt: store(static_cast<std::int64_t>(std::llround(v))); break;
     case FieldKind::DateTime: store(DateTime{v}); break;
@@ -200,7 +239,9 @@ QString Field::displayTextOf(const Value& v) const
             else if constexpr (std::is_same_v<T, Bcd>)
                 return formatBcd(x, s.decimalSeparator);
             else if constexpr (std::is_same_v<T, double>)
-                return kind_ == FieldKind::Money ? formatCurrency(x, s) : formatFloat(x, s.decimalSeparator);
+                return kind_ == FieldKind::Money     ? formatCurrency(x, s)
+                       : kind_ == FieldKind::Decimal ? formatPlainDecimal(x, s.decimalSeparator)
+                                                     : formatFloat(x, s.decimalSeparator);
             else if constexpr (std::is_same_v<T, DateTime>)
                 return formatDateTime(x, s);
             else if constexpr (std::is_same_v<T, bool>)
@@ -216,7 +257,7 @@ void Field::setText(const QString& text)
     if (calculated_ || kind_ == FieldKind::Money || kind_ == FieldKind::Bytes)
         throw Error(QStringLiteral("字段 '%1' 不能被修改").arg(displayLabel()));
     if (kind_ == FieldKind::Text) {
-        store(size_ > 0 && text.size() > size_ ? text.left(size_) : text);
+        store(size_ > 0 ? cutToUnits(text, size_) : text);
         return;
     }
     if (text.isEmpty()) {

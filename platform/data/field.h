@@ -68,7 +68,11 @@ public:
 
     std::int32_t asInteger() const;        // Null reads 0
     void setAsInteger(std::int32_t v);
-    Bcd asCurrency() const;                // Null reads 0
+    Bcd asCurrency() const;                // Null reads 0; refuses a value beyond four decimals' range
+    // The value in ten-thousandths, in extended precision: exact for every
+    // four-decimal value, and the double's own size for one beyond that range
+    // (which a floating-point column can hold). Null reads 0.
+    long double asScaledExtended() const;
     double asFloat() const;
     void setAsFloat(double v);
     QString asString() const;              // Null reads ""

@@ -154,6 +154,22 @@ QString formatFloat(double value, QChar decimalSeparator)
     return text;
 }
 
+QString formatPlainDecimal(double value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return formatFloat(value, decimalSeparator);
+    QString text = QString::number(value, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    if (decimalSeparator != u'.')
+        text.replace(u'.', decimalSeparator);
+    return text;
+}
+
 std::optional<std::int32_t> parseInteger(const QString& text)
 {
     qsizetype i = 0;

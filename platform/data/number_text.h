@@ -21,6 +21,9 @@ QString formatBcd(Bcd value, QChar decimalSeparator);
 
 // A double as general text with up to 15 significant digits.
 QString formatFloat(double value, QChar decimalSeparator);
+// A double in plain notation with at most four decimals and no trailing zeros,
+// as a decimal field shows a value beyond its four-decimal range.
+QString formatPlainDecimal(double value, QChar decimalSeparator);
 
 // Whole number: leading blanks, optional sign, decimal digits or hex digits
 // after "$", "x" or "0x"; the number must end the text and fit 32 bits.

@@ -37,6 +37,76 @@ int negativePattern(const QString& sample, const QString& symbol)
     return 1;
 }
 
+// What a locale's time pattern says about the clock: 12 or 24 hours, a
+// leading zero on the hour, the separator after the hour, and whether the
+// morning/afternoon text comes before the time.
+struct TimeShape {
+    bool found = false;
+    bool twelveHour = false;
+    bool hourLeadingZero = false;
+    bool markerFirst = false;
+    QChar separator;  // null when the pattern puts no punctuation after the hour
+};
+
+TimeShape timeShapeOf(const QString& pattern)
+{
+    TimeShape shape;
+    qsizetype hourAt = -1;
+    qsizetype markerAt = -1;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {  // a quoted literal
+            const qsizetype end = pattern.indexOf(u'\'', i + 1);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        // Qt writes the marker as a, A, ap or AP in any case; a day period
+        // that Qt passes through from the locale data (B, b) stands for it too.
+        const bool marker = c == u'a' || c == u'A' || c == u'b' || c == u'B';
+        if (marker && markerAt < 0) {
+            markerAt = i;
+            if (i + 1 < pattern.size() && (pattern[i + 1] == u'p' || pattern[i + 1] == u'P'))
+                ++run;
+        } else if ((c == u'h' || c == u'H') && hourAt < 0) {
+            hourAt = i;
+            shape.hourLeadingZero = run >= 2;
+            if (i + run < pattern.size()) {
+                const QChar next = pattern[i + run];
+                if (!next.isLetter() && !next.isSpace() && next != u'\'')
+                    shape.separator = next;
+            }
+        }
+        i += run;
+    }
+    shape.found = hourAt >= 0;
+    shape.twelveHour = markerAt >= 0;
+    shape.markerFirst = markerAt >= 0 && markerAt < hourAt;
+    return shape;
+}
+
+// The long time pattern in the settings' own notation: the hour, minutes and
+// seconds joined by the locale's time separator, and in a 12-hour locale the
+// morning/afternoon text before or after the time with one blank between.
+QString longTimePattern(const QLocale& locale)
+{
+    const TimeShape longShape = timeShapeOf(locale.timeFormat(QLocale::LongFormat));
+    const TimeShape shortShape = timeShapeOf(locale.timeFormat(QLocale::ShortFormat));
+    const TimeShape& shape = longShape.found ? longShape : shortShape;
+    if (!shape.found)
+        return RegionalSettings::chinesePrc().longTimeFormat;
+    QChar separator = longShape.separator.isNull() ? shortShape.separator : longShape.separator;
+    if (separator.isNull())
+        separator = u':';
+    const QString hour(shape.hourLeadingZero ? 2 : 1, shape.twelveHour ? u'h' : u'H');
+    const QString time = hour + separator + QStringLiteral("mm") + separator + QStringLiteral("ss");
+    if (!shape.twelveHour)
+        return time;
+    return shape.markerFirst ? QStringLiteral("tt ") + time : time + QStringLiteral(" tt");
+}
+
 }  // namespace
 
 const RegionalSettings& regionalSettings() { return current(); }
@@ -66,11 +136,7 @@ RegionalSettings regionalSettingsFrom(const QLocale& locale)
             break;
         }
     }
-    const QString qtTime = locale.timeFormat(QLocale::LongFormat);
-    const bool twelveHour = qtTime.contains(QStringLiteral("AP"), Qt::CaseInsensitive);
-    QString time = qtTime;
-    time.remove(QRegularExpression(QStringLiteral("\\s*(t+|AP|ap)")));
-    s.longTimeFormat = twelveHour ? time.trimmed() + QStringLiteral(" tt") : time.trimmed();
+    s.longTimeFormat = longTimePattern(locale);
     s.timeAmString = locale.amText();
     s.timePmString = locale.pmText();
     return s;

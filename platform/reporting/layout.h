@@ -68,6 +68,7 @@ struct Band {
     QString name;
     BandType type = BandType::Detail;
     double height = 0;  // millimetres
+    double width = 0;   // millimetres, as the layout stores it; the printable width when it gives none
     Frame frame;
     std::vector<Control> controls;  // in layout order: later ones draw over earlier ones
 

@@ -144,6 +144,11 @@ private:
                                       {"summary", BandType::Summary}},
                                      where);
         band.height = number(o, "height", where);
+        // A band keeps the width it was drawn with, which need not equal the
+        // printable width to the hundredth of a millimetre.
+        band.width = numberOr(o, "width", layout_.page.printableWidthMm(), where);
+        if (band.width <= 0 || layout_.page.leftMargin / 10.0 + band.width > layout_.page.paperWidthMm)
+            fail(where, QStringLiteral("its width does not fit on the paper"));
         band.frame = readFrame(o, where);
         for (const QJsonValue& c : o.value(QLatin1String("controls")).toArray())
             band.controls.push_back(readControl(c.toObject(), band));

@@ -31,7 +31,7 @@ public:
     {
         const Band& band = layout_.bands.at(printed.band);
         const double top = printed.top / 100.0;
-        const double width = layout_.page.printableWidthMm();
+        const double width = band.width;
         canvas_.fillWhite(left_, top, width, band.height);
         int value = printed.firstValue;
         for (const Control& c : band.controls) {

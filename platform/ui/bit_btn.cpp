@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 
@@ -19,6 +20,9 @@ QPixmap glyphHalf(const QImage& picture, int index, QRgb transparent)
     half.setMask(half.createMaskFromColor(QColor(transparent), Qt::MaskInColor));
     return half;
 }
+
+// How far inside the button's edge its focus rectangle runs.
+constexpr int kFocusInset = 4;
 
 }  // namespace
 
@@ -75,6 +79,21 @@ void BitBtn::mouseReleaseEvent(QMouseEvent* event)
         lastRelease_ = release;
         emit mouseUp();
     }
+}
+
+void BitBtn::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The flat style draws no focus of its own: a rectangle of alternate
+    // pixels in the button's text colour shows it.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1);
+    pen.setCosmetic(true);
+    pen.setDashPattern({1, 1});
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
 }
 
 }  // namespace ui

@@ -13,7 +13,8 @@ namespace ui {
 // finished with it (so after the click): a left release wherever the pointer
 // is, the press having begun on the button; a right or middle release over
 // the button. Only a left press takes the focus; when the control being left
-// refuses to let it go, the press does not push the button.
+// refuses to let it go, the press does not push the button. The button that
+// has the keyboard focus shows a dotted focus rectangle inside its edge.
 class BitBtn : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QString glyph READ glyph WRITE setGlyph)
@@ -40,6 +41,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString glyph_;

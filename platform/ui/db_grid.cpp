@@ -145,9 +145,8 @@ DbGrid::DbGrid(QWidget* parent)
     // The indicator column: narrow, fixed, one mark on the current row.
     QHeaderView* indicator = verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
-    indicator->setDefaultSectionSize(fontMetrics().height() + 4);
-    indicator->setFixedWidth(fontMetrics().horizontalAdvance(QChar(0x25B6)) + 6);
     indicator->setHighlightSections(false);
+    applyFontMetrics();
 
     connect(titles, &QHeaderView::sectionResized, this, &DbGrid::columnResizedByUser);
     connect(titles, &QHeaderView::sectionMoved, this, &DbGrid::columnMovedByUser);
@@ -238,6 +237,14 @@ void DbGrid::selectDatasetRow()
     const QModelIndex target = model_->index(row, column);
     if (target != currentIndex()) setCurrentIndex(target);
     currentField_ = model_->fieldAt(column);
+}
+
+void DbGrid::applyFontMetrics()
+{
+    QHeaderView* indicator = verticalHeader();
+    indicator->setDefaultSectionSize(fontMetrics().height() + 4);
+    indicator->setFixedWidth(fontMetrics().horizontalAdvance(QChar(0x25B6)) + 6);
+    applyColumnWidths();
 }
 
 void DbGrid::applyColumnWidths()
@@ -396,6 +403,13 @@ bool DbGrid::editorKey(QKeyEvent* event)
 
 bool DbGrid::event(QEvent* event)
 {
+    // The cells are drawn in the font the grid has now (a layout gives it
+    // after the grid is made): widths and row heights follow it.
+    if (event->type() == QEvent::FontChange) {
+        const bool handled = QTableView::event(event);
+        applyFontMetrics();
+        return handled;
+    }
     // Keys the grid handles are not taken by a menu's shortcut first.
     if (event->type() == QEvent::ShortcutOverride && isGridKey(static_cast<QKeyEvent*>(event))) {
         event->accept();
@@ -600,6 +614,7 @@ void DbGrid::deleteRowAfterAsking()
     question.text = QStringLiteral("删除当前记录吗?");
     question.icon = MessageIcon::Question;
     question.buttons = ButtonOk | ButtonCancel;
+    question.centredOnScreen = true;
     if (showMessage(question) != ButtonOk) return;
     closeCellEditor();
     guarded([ds] { ds->deleteRecord(); });

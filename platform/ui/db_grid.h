@@ -67,6 +67,8 @@ private:
     void followDataset();
     void selectDatasetRow();
     void applyColumnWidths();
+    // Row height, indicator width and column widths from the grid's font.
+    void applyFontMetrics();
     void columnResizedByUser(int column, int oldWidth, int newWidth);
     void columnMovedByUser(int logical, int oldVisual, int newVisual);
     void focusMoved(QWidget* from, QWidget* to);

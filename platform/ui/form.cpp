@@ -6,6 +6,7 @@
 #include "dialog_keys.h"
 #include "flat_style.h"
 #include "timer.h"
+#include "window_placement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -120,7 +121,8 @@ void Form::applyWindowSettings()
     setFixedSize(client.width(), client.height() + menuBarHeight_);
 
     const QString position = property("position").toString();
-    centreOnShow_ = position == QLatin1String("screenCenter");
+    if (position == QLatin1String("screenCenter"))
+        centreOnScreenWhenShown(this);
     if (position == QLatin1String("designed"))
         move(property("designedLeft").toInt(), property("designedTop").toInt());
 }
@@ -245,18 +247,6 @@ void Form::closeEvent(QCloseEvent* event)
     Application* app = Application::instance();
     if (app && app->mainForm() == this)
         app->terminate();
-}
-
-void Form::showEvent(QShowEvent* event)
-{
-    if (centreOnShow_ && !event->spontaneous()) {
-        if (QScreen* screen = this->screen()) {
-            const QRect available = screen->geometry();
-            const QRect frame = frameGeometry();
-            move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
-        }
-    }
-    QWidget::showEvent(event);
 }
 
 bool Form::activationCounts() const

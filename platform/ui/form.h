@@ -53,7 +53,6 @@ protected:
     void bindLayout();
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -69,7 +68,6 @@ private:
     ModalResult modalResult_ = ModalResult::None;
     QEventLoop* modalLoop_ = nullptr;
     bool activatedBefore_ = false;
-    bool centreOnShow_ = false;
     int menuBarHeight_ = 0;
 };
 

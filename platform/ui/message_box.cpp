@@ -1,6 +1,7 @@
 #include "message_box.h"
 
 #include "application.h"
+#include "window_placement.h"
 
 #include "data/error_display.h"
 
@@ -64,6 +65,8 @@ public:
         }
         if (made.size() == 1)
             box.setEscapeButton(escapeButton);
+        if (request.centredOnScreen)
+            centreOnScreenWhenShown(&box);
         box.exec();
         for (const auto& [pushButton, button] : made)
             if (box.clickedButton() == pushButton)

@@ -25,6 +25,8 @@ struct MessageBoxRequest {
     QString text;
     MessageIcon icon = MessageIcon::None;
     int buttons = ButtonOk;
+    // Centred on the screen rather than over the active window.
+    bool centredOnScreen = false;
 };
 
 // Shows message boxes. The program shows them through the one presenter in

@@ -157,4 +157,41 @@ TEST_F(EntryPageTest, ButtonsAreEnabledWithTheirActions)
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
 
+// Pixels in the button-text colour along row `y` of a button as it paints.
+int inkAlongRow(ui::BitBtn* button, int y)
+{
+    const QImage image = button->grab().toImage();
+    const QRgb ink = button->palette().color(QPalette::ButtonText).rgb();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        count += image.pixel(x, y) == ink;
+    return count;
+}
+
+TEST_F(EntryPageTest, TheButtonWithTheKeyboardFocusShowsAFocusRectangle)
+{
+    addRow({"HT-1", "C1", 10, 20000});
+    addRow({"HT-2", "C2", 10, 20000});
+    openWindow();
+    form->BitBtn3->setFocus(Qt::TabFocusReason);   // 下一条
+    const std::vector<ui::BitBtn*> buttons{form->BitBtn1, form->BitBtn2, form->BitBtn3,
+                                           form->BitBtn4, form->BitBtn5, form->BitBtn10};
+    for (int step = 0; step < 2; ++step) {
+        ui::BitBtn* focused = qobject_cast<ui::BitBtn*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        for (ui::BitBtn* button : buttons) {
+            // The rectangle's top edge runs four pixels inside the button, in
+            // alternate pixels; no caption or picture reaches that row.
+            const int ink = inkAlongRow(button, 4);
+            if (button == focused)
+                EXPECT_GE(ink, (button->width() - 8) / 2 - 1) << button->text().toStdString();
+            else
+                EXPECT_EQ(ink, 0) << button->text().toStdString();
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);   // the rectangle follows the focus
+        if (focused == QApplication::focusWidget() || !qobject_cast<ui::BitBtn*>(QApplication::focusWidget()))
+            break;
+    }
+}
+
 }  // namespace

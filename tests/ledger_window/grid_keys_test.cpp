@@ -63,6 +63,31 @@ TEST_F(GridTest, ColumnsFollowTheVisibleFieldsWithTheirLabelsAndWidths)
     EXPECT_TRUE(model->headerData(1, Qt::Vertical, Qt::DisplayRole).toString().isEmpty());
 }
 
+TEST_F(LedgerWindowTest, GridWidthsComeFromTheFontTheCellsAreDrawnInFromTheFirstPaint)
+{
+    // The platform's own default font is smaller than the window's 宋体 of
+    // 13 pixels; the grids must not keep widths measured in it.
+    const QFont platformFont = QApplication::font();
+    QFont small = platformFont;
+    small.setPixelSize(9);
+    QApplication::setFont(small);
+    form = std::make_unique<TForm1>(nullptr);
+    QApplication::setFont(platformFont);
+    // The window as it first shows: no page switched, nothing searched.
+    showWindow();
+    for (ui::DbGrid* g : {form->DBGrid1, form->DBGrid3}) {
+        g->grab();   // painted once, as the user sees it on turning to its page
+        const QFontMetrics cells(g->font());
+        EXPECT_EQ(g->font().pixelSize(), 13) << "the window's 宋体, 13 pixels high";
+        ui::DatasetTableModel* model = g->datasetModel();
+        ASSERT_EQ(model->columnCount(), 15);
+        for (int column = 0; column < model->columnCount(); ++column)
+            EXPECT_EQ(g->columnWidth(column), ui::columnPixelWidth(*model->fieldAt(column), cells))
+                << model->fieldAt(column)->fieldName().toStdString();
+        EXPECT_EQ(g->verticalHeader()->defaultSectionSize(), cells.height() + 4);
+    }
+}
+
 TEST_F(GridTest, DownPastTheLastRowAppendsAndTypedRowIsSavedOnLeaving)
 {
     press(Qt::Key_End, Qt::ControlModifier);
@@ -145,6 +170,7 @@ TEST_F(GridTest, CtrlDeleteAsksAndDeletesOnlyOnOk)
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("删除当前记录吗?"));
     EXPECT_EQ(boxes.shown[0].icon, ui::MessageIcon::Question);
     EXPECT_EQ(boxes.shown[0].buttons, ui::ButtonOk | ui::ButtonCancel);
+    EXPECT_TRUE(boxes.shown[0].centredOnScreen);
     EXPECT_EQ(db->deletes, 1);
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(db->table("lodr").rows.size(), 3u);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace data;
 using namespace reporting;
@@ -173,6 +174,31 @@ TEST_F(LedgerReportTest, FirstPageMatchesTheLayoutInMillimetres)
         if (l.width > 0 && l.y1 >= firstLine && l.y2 <= secondLine + 0.001)
             ++frameLines;
     EXPECT_EQ(frameLines, 3);
+}
+
+TEST_F(LedgerReportTest, EveryBandIsTheLayoutsWidthSoTheRightEdgeHasNoStep)
+{
+    addRows(2);
+    Tdm2 module;
+    Tqr1 report(&owner);
+    const auto pages = generate(report);
+    const DisplayList list = displayList(report.layout(), pages.at(0));
+
+    int fills = 0;
+    for (const DisplayItem& item : list.items)
+        if (const auto* fill = std::get_if<FillItem>(&item)) {
+            ++fills;
+            EXPECT_NEAR(fill->x, left, 1e-9);
+            EXPECT_NEAR(fill->width, 274.11, 1e-9);
+        }
+    EXPECT_EQ(fills, 5) << "title, column header, two detail lines and the summary";
+
+    // The right frame lines of the bands and of the title's last box line up.
+    std::set<long> rightEdges;
+    for (const LineItem& l : list.lines())
+        if (l.width > 0 && l.x1 == l.x2 && l.x1 > left + 270)
+            rightEdges.insert(std::lround(l.x1 * 1000));
+    EXPECT_EQ(rightEdges.size(), 1u);
 }
 
 TEST_F(LedgerReportTest, PrintsTheFieldsExactlyAsTheGridsShowThem)

@@ -24,8 +24,9 @@ TEST_F(AppTest, SplashWindowIsABorderlessPictureOf300By200)
     EXPECT_EQ(splash.Image1->decoded().size(), QSize(300, 200));
     // Centred on the screen.
     const QRect screen = splash.screen()->geometry();
-    const QPoint offCentre = splash.frameGeometry().center() - screen.center();
-    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
+    const QRect frame = splash.frameGeometry();
+    EXPECT_EQ(frame.left() - screen.left(), screen.right() - frame.right());
+    EXPECT_EQ(frame.top() - screen.top(), screen.bottom() - frame.bottom());
 }
 
 TEST_F(AppTest, TheApplicationIconIsTheProgramsMainIcon)

@@ -43,15 +43,16 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
-    // Creates tarv.mdb with the given tables and one row in each.
-    void create(std::vector<jet::TableSpec> tables)
+    // Creates tarv.mdb with the given tables and one row in each (the ledger
+    // row holds `ledgerRow`, every other stored field empty).
+    void create(std::vector<jet::TableSpec> tables, const jet::ColumnValues& ledgerRow = {})
     {
         QFile::remove(folder.filePath("tarv.mdb"));
         jet::DatabaseCreator creator(folder.filePath("tarv.mdb").toStdString());
         for (const auto& t : tables) creator.addTable(t);
         for (const auto& t : tables) {
             if (t.name == "new") creator.insertRow("new", {{"us", std::u16string(u"admin")}});
-            if (t.name == "lodr") creator.insertRow("lodr", {});  // every stored field empty
+            if (t.name == "lodr") creator.insertRow("lodr", ledgerRow);
         }
         creator.commit();
     }
@@ -133,6 +134,41 @@ TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
     Tdm2 reread;
     EXPECT_EQ(reread.ADOQuery1DSDesigner2->asCurrency(), Bcd{21250});
     EXPECT_EQ(reread.ADOQuery1DSDesigner22->asInteger(), 3);
+}
+
+TEST_F(CreatedFileTest, AFloatingPointValueBeyondFourDecimalsKeepsItsSignAndSize)
+{
+    jet::TableSpec lodr = ledgerSpec();
+    for (auto& c : lodr.columns)
+        if (c.name == "收入") c.type = ct::kDouble;
+    struct Case {
+        double price;
+        const char* shownPrice;
+        const char* amount;  // 数量1 is 10
+    };
+    const Case cases[] = {
+        {1e20, "100000000000000000000", "¥1,000,000,000,000,000,000,000.00"},
+        {-1e20, "-100000000000000000000", "¥-1,000,000,000,000,000,000,000.00"},
+        {2.5, "2.5", "¥25.00"},
+    };
+    for (const Case& c : cases) {
+        create({lodr, userSpec()}, {{"收入", c.price}, {"数量1", std::int32_t{10}}});
+        Tdm2 module;
+        ASSERT_TRUE(module.ADOQuery1->active()) << c.price;
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(module.ADOQuery1DSDesigner2->displayText(), QString(c.shownPrice)) << c.price;
+        EXPECT_EQ(module.ADOQuery1total->displayText(), QString::fromUtf8(c.amount)) << c.price;
+    }
+
+    // A fixed-point read of such a value is refused, never wrapped around.
+    create({lodr, userSpec()}, {{"收入", 1e20}});
+    Tdm2 module;
+    try {
+        module.ADOQuery1DSDesigner2->asCurrency();
+        ADD_FAILURE() << "a value beyond the range was read as fixed point";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QString("'100000000000000000000' 对于字段 '入库单价' 不是有效的浮点值"));
+    }
 }
 
 }  // namespace

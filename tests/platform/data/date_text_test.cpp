@@ -25,6 +25,23 @@ TEST(DateTimeText, DayNumbersBeforeDayZeroCountTheTimeForwards)
     EXPECT_EQ(data::toDateTime(QDate(1900, 1, 1), QTime(12, 0)).days, 2.5);
 }
 
+TEST(DateTimeText, ATimeRoundingUpToMidnightGivesTheNextDay)
+{
+    struct Case {
+        double days;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {-1.9999999999, "1899-12-30"},  // 1899-12-29 23:59:59.99999
+        {-2.9999999999, "1899-12-29"},
+        {-0.9999999999, "1899-12-31"},  // day zero, its time counted forwards
+        {1.9999999999, "1900-1-1"},
+        {-1.9999, "1899-12-29 23:59:51"},  // nothing to round up
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(data::formatDateTime(data::DateTime{c.days}, prc).toStdString(), c.shown) << c.days;
+}
+
 TEST(DateTimeText, FormatsOtherPatterns)
 {
     RegionalSettings s = prc;

@@ -50,6 +50,25 @@ TEST(Field, TextIsCutToItsSizeAndEmptyTextIsNotNull)
     EXPECT_EQ(card.asString(), QString());
 }
 
+TEST(Field, CuttingNeverSplitsACharacterOfTwoUnits)
+{
+    const QString wide = QString::fromUtf8("𠀀");  // two UTF-16 units
+    struct Case {
+        QString typed, stored;
+    };
+    const Case cases[] = {
+        {"123456789" + wide, "123456789"},      // the pair would straddle the limit: left out
+        {"12345678" + wide, "12345678" + wide}, // exactly ten units: kept whole
+        {"12345678" + wide + "9", "12345678" + wide},
+        {wide + wide + wide + wide + wide + wide, wide + wide + wide + wide + wide},
+    };
+    for (const Case& c : cases) {
+        Field card("卡号", FieldKind::Text, 10);
+        card.setText(c.typed);
+        EXPECT_EQ(card.asString(), c.stored) << c.typed.toStdString();
+    }
+}
+
 TEST(Field, EmptyTextEmptiesNumbersAndDates)
 {
     for (FieldKind kind : {FieldKind::Integer, FieldKind::Decimal, FieldKind::DateTime}) {

@@ -55,6 +55,10 @@ TEST(ReportingLayoutReader, RefusesBrokenLayoutsWithAMessage)
          "control C: its right edge lies left of its left edge"},
         {withBand(R"({"name": "B", "type": "detail", "height": 5, "frame": "top middle"})"),
          "unknown value \"middle\""},
+        {withBand(R"({"name": "B", "type": "detail", "height": 5, "width": 279.1})"),
+         "band B: its width does not fit on the paper"},
+        {withBand(R"({"name": "B", "type": "detail", "height": 5, "width": 0})"),
+         "band B: its width does not fit on the paper"},
     };
     for (const Case& c : cases) {
         try {
