@@ -140,7 +140,7 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
         auto& db = writer.database();
         for (int i = 0; i < kRowsEach; ++i) {
             auto values = testing_support::ledgerRow(i);
-            testing_support::valueOf(values, "凭证号") = jet::fromUtf8("P" + std::to_string(process) + "-" + std::to_string(i));  // 凭证号
+            testing_support::valueOf(values, "凭证号") = jet::fromUtf8("P" + std::to_string(process) + "-" + std::to_string(i));
             const auto at = writer.insertRow("lodr", values);
             if (i % 4 == 0) writer.deleteRow("lodr", at, db.readRow(db.table("lodr"), at));
         }
@@ -168,7 +168,9 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
 
     auto db = jet::Database::open(path);
     std::multiset<std::string> vouchers;
-    for (const auto& row : db.readAll(db.table("lodr"))) vouchers.insert(jet::toUtf8(std::get<std::u16string>(testing_support::valueOf(db.table("lodr"), row.values, "凭证号"))));
+    const auto& lodr = db.table("lodr");
+    for (const auto& row : db.readAll(lodr))
+        vouchers.insert(jet::toUtf8(std::get<std::u16string>(testing_support::valueOf(lodr, row.values, "凭证号"))));
     std::multiset<std::string> expected;
     for (int n = 0; n < 10; ++n) {
         auto values = testing_support::ledgerRow(n);
