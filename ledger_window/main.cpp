@@ -4,6 +4,7 @@
 #include "ui/application.h"
 #include "ui/data_aware.h"
 
+#include "data/clock.h"
 #include "data/date_text.h"
 #include "data/regional_settings.h"
 #include "store/dm.h"
@@ -81,7 +82,7 @@ void TForm1::N5Click()
 
 void TForm1::Timer1Timer()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = data::currentDateTime();
     const data::RegionalSettings& settings = data::regionalSettings();
     StatusBar1->panel(3)->setPanelText(data::formatWithPattern(
         data::toDateTime(now.date(), now.time()), settings.longTimeFormat, settings));

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "data/clock.h"
 #include "data/date_text.h"
 #include "data/error_display.h"
 #include "reporting/layout_reader.h"
@@ -15,7 +16,7 @@ namespace {
 QString todayInShortDateFormat()
 {
     const data::RegionalSettings& settings = data::regionalSettings();
-    return data::formatWithPattern(data::toDateTime(QDate::currentDate(), QTime(0, 0)),
+    return data::formatWithPattern(data::toDateTime(data::currentDate(), QTime(0, 0)),
                                    settings.shortDateFormat, settings);
 }
 

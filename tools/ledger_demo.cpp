@@ -5,43 +5,50 @@
 
 #include "value_parsing.h"
 
+#include "store/ledger_tables.h"
+
+#include <stdexcept>
+
 namespace jettool {
 namespace {
 
-namespace C = jet::format::column_type;
+std::uint8_t jetType(store::ColumnKind kind) {
+    namespace C = jet::format::column_type;
+    switch (kind) {
+        case store::ColumnKind::Text: return C::kText;
+        case store::ColumnKind::DateTime: return C::kDateTime;
+        case store::ColumnKind::Long: return C::kLong;
+        case store::ColumnKind::Currency: return C::kCurrency;
+        case store::ColumnKind::Numeric: return C::kNumeric;
+    }
+    throw std::logic_error("unknown column kind");
+}
 
-jet::ColumnSpec column(const char* name, std::uint8_t type, std::uint16_t chars = 0) {
-    jet::ColumnSpec c;
-    c.name = name;
-    c.type = type;
-    c.textChars = chars;
-    return c;
+template <std::size_t N>
+jet::TableSpec table(const char* name, const store::ColumnDeclaration (&declared)[N]) {
+    jet::TableSpec t;
+    t.name = name;
+    for (const store::ColumnDeclaration& d : declared) {
+        jet::ColumnSpec c;
+        c.name = d.name;
+        c.type = jetType(d.kind);
+        c.textChars = static_cast<std::uint16_t>(d.textChars);
+        if (d.kind == store::ColumnKind::Numeric) {
+            c.precision = static_cast<std::uint8_t>(d.precision);
+            c.scale = static_cast<std::uint8_t>(d.scale);
+        }
+        t.columns.push_back(c);
+    }
+    return t;
 }
 
 jet::Currency money(std::int64_t yuan, std::int64_t tenThousandths = 0) { return {yuan * 10000 + tenThousandths}; }
 
 }  // namespace
 
-jet::TableSpec ledgerTable() {
-    jet::TableSpec t;
-    t.name = "lodr";
-    auto rate = column("汇率", C::kNumeric);
-    rate.precision = 18;
-    rate.scale = 4;
-    t.columns = {column("合同号", C::kText, 50), column("凭证号", C::kText, 50), column("日期", C::kDateTime),
-                 column("卡号", C::kText, 10),   column("序号", C::kText, 5),    column("产品名称", C::kText, 50),
-                 column("经手人", C::kText, 8),  column("数量1", C::kLong),      column("收入", C::kCurrency),
-                 column("数量2", C::kLong),      column("收汇", C::kCurrency),   rate,
-                 column("支出", C::kCurrency)};
-    return t;
-}
+jet::TableSpec ledgerTable() { return table(store::kLedgerTable, store::kLedgerColumns); }
 
-jet::TableSpec userTable() {
-    jet::TableSpec t;
-    t.name = "new";
-    t.columns = {column("us", C::kText, 50), column("pw", C::kText, 50)};
-    return t;
-}
+jet::TableSpec userTable() { return table(store::kUserTable, store::kUserColumns); }
 
 jet::ColumnValues demoLedgerRow(int n) {
     static const char16_t* contracts[] = {u"HT2003-001", u"HT2003-002", u"HT2003-017"};

@@ -1,5 +1,7 @@
 #include "data/date_text.h"
 
+#include "data/clock.h"
+
 #include <QLocale>
 #include <cmath>
 #include <vector>
@@ -81,7 +83,7 @@ private:
 int expandTwoDigitYear(int year)
 {
     // A 50-year window ending 50 years after the current year.
-    const int current = QDate::currentDate().year();
+    const int current = currentDate().year();
     const int threshold = current - 50;
     int full = (threshold / 100) * 100 + year;
     if (full < threshold)
@@ -110,7 +112,7 @@ std::optional<QDate> scanDate(Scanner& in, const RegionalSettings& s)
         return std::nullopt;
     }
     auto order = dateOrder(s.shortDateFormat);
-    int year = QDate::currentDate().year(), month = 0, day = 0;
+    int year = currentDate().year(), month = 0, day = 0;
     if (count == 2)  // no year given: month and day in their regional order
         order.erase(std::find(order.begin(), order.end(), QChar(u'y')));
     for (int k = 0; k < count; ++k) {

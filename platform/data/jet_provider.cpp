@@ -3,6 +3,7 @@
 #include "data/data_access.h"
 #include "data/field.h"
 #include "data/jet_values.h"
+#include "data/messages.h"
 #include "jet/database.h"
 #include "jet/database_writer.h"
 #include "jet/statement.h"
@@ -13,13 +14,27 @@ namespace data {
 
 namespace {
 
+// A refused statement in the words the program shows its users.
+QString statementMessage(const jet::StatementError& e)
+{
+    const QString subject = QString::fromStdString(e.subject());
+    switch (e.reason()) {
+    case jet::StatementError::Reason::Unsupported: return msg::unsupportedStatement(subject);
+    case jet::StatementError::Reason::MissingParameter: return msg::missingParameter();
+    case jet::StatementError::Reason::TableNotFound: return msg::tableNotFound(subject);
+    }
+    return QString::fromUtf8(e.what());
+}
+
 // Runs an engine call, handing its failure up in the data layer's form with
-// the engine's own message.
+// the engine's own message (a refused statement's in the program's words).
 template <typename Call>
 decltype(auto) engineCall(Call&& call)
 {
     try {
         return call();
+    } catch (const jet::StatementError& e) {
+        throw Error(statementMessage(e));
     } catch (const jet::Error& e) {
         throw Error(QString::fromUtf8(e.what()));
     }

@@ -9,9 +9,21 @@
 
 namespace jet {
 
-std::string statement_message::tableNotFound(std::string_view table) {
-    return "找不到输入表或查询 '" + std::string(table) + "'。确定它是否存在，以及它的名称的拼写是否正确。";
+namespace {
+
+std::string describe(StatementError::Reason reason, const std::string& subject) {
+    switch (reason) {
+        case StatementError::Reason::Unsupported: return "Unsupported statement: " + subject;
+        case StatementError::Reason::MissingParameter: return "No value given for the parameter '" + subject + "'";
+        case StatementError::Reason::TableNotFound: return "No table or query named '" + subject + "'";
+    }
+    return subject;
 }
+
+}  // namespace
+
+StatementError::StatementError(Reason reason, std::string subject)
+    : Error(describe(reason, subject)), reason_(reason), subject_(std::move(subject)) {}
 
 namespace {
 
@@ -24,7 +36,9 @@ bool isWordChar(unsigned char c) {
     return c >= 0x80 || std::isalnum(c) || c == '_' || c == '$' || c == '#';
 }
 
-[[noreturn]] void unsupported(std::string_view sql) { throw Error(statement_message::kUnsupported + std::string(sql)); }
+[[noreturn]] void unsupported(std::string_view sql) {
+    throw StatementError(StatementError::Reason::Unsupported, std::string(sql));
+}
 
 std::vector<Token> tokenize(std::string_view sql) {
     std::vector<Token> tokens;
@@ -144,7 +158,7 @@ std::vector<ResultColumn> allColumns(const TableDef& table) {
 }
 
 const TableDef& tableOf(Database& db, const std::string& name) {
-    if (!db.hasTable(name)) throw Error(statement_message::tableNotFound(name));
+    if (!db.hasTable(name)) throw StatementError(StatementError::Reason::TableNotFound, name);
     return db.table(name);
 }
 
@@ -152,7 +166,7 @@ std::size_t columnPosition(const TableDef& table, const std::string& name) {
     const Column* column = table.findColumn(name);
     // The database takes a name it does not know for a parameter, and finds
     // no value for it.
-    if (!column) throw Error(statement_message::kMissingParameter);
+    if (!column) throw StatementError(StatementError::Reason::MissingParameter, name);
     return std::size_t(column - table.columns.data());
 }
 
@@ -165,7 +179,7 @@ QueryResult selectRows(Database& db, const ParsedStatement& s, const StatementPa
     }
     const std::size_t column = columnPosition(table, s.column);
     const Value* wanted = parameterValue(parameters, s.parameter);
-    if (!wanted) throw Error(statement_message::kMissingParameter);
+    if (!wanted) throw StatementError(StatementError::Reason::MissingParameter, s.parameter);
     db.scan(table, [&](const RowAddress& address, const std::vector<Value>& values) {
         if (statementValuesEqual(values[column], *wanted)) result.rows.push_back({address, values});
     });
@@ -249,14 +263,14 @@ QueryResult runQuery(Database& db, std::string_view sql, const StatementParamete
     const ParsedStatement s = parseStatement(sql);
     switch (s.kind) {
         case ParsedStatement::Kind::SelectGroupSum: return groupSums(db, s);
-        case ParsedStatement::Kind::DeleteAll: throw Error(statement_message::kUnsupported + std::string(sql));
+        case ParsedStatement::Kind::DeleteAll: unsupported(sql);
         default: return selectRows(db, s, parameters);
     }
 }
 
 QueryResult rowsToDelete(Database& db, std::string_view sql, const StatementParameters& parameters) {
     const ParsedStatement s = parseStatement(sql);
-    if (s.kind != ParsedStatement::Kind::DeleteAll) throw Error(statement_message::kUnsupported + std::string(sql));
+    if (s.kind != ParsedStatement::Kind::DeleteAll) unsupported(sql);
     return selectRows(db, s, parameters);
 }
 

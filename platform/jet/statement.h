@@ -1,12 +1,14 @@
 #pragma once
 
-// The statements the program issues, and nothing else:
+// A small statement runner over one database. It runs these shapes, and
+// nothing else:
 //   select * from T
 //   select * from T where C = :p        (the value only as a parameter)
 //   delete * from T                     (also "delete from T")
 //   select sum(C) as A from T group by G
-// Names may be written in brackets ([合同号]); keywords and names ignore
-// letter case. Anything else is refused with a message.
+// Names may be written in brackets ([Order Details]); keywords and names
+// ignore letter case. Anything else is refused with a StatementError, whose
+// reason lets the layer above word the refusal for its users.
 
 #include "database.h"
 
@@ -55,11 +57,23 @@ QueryResult rowsToDelete(Database& db, std::string_view sql, const StatementPara
 // letter case, numbers compare by value whatever their type.
 bool statementValuesEqual(const Value& stored, const Value& wanted);
 
-// The database's messages (in the program's language).
-namespace statement_message {
-inline constexpr char kMissingParameter[] = "至少一个参数没有被指定值。";
-inline constexpr char kUnsupported[] = "不支持的 SQL 语句: ";
-std::string tableNotFound(std::string_view table);
-}  // namespace statement_message
+// A statement refused. As the database does, a name that is no column of the
+// table is taken for a parameter, and then reported as one without a value.
+class StatementError : public Error {
+public:
+    enum class Reason {
+        Unsupported,       // subject: the statement
+        MissingParameter,  // subject: the parameter's (or unknown column's) name
+        TableNotFound,     // subject: the table's name
+    };
+    StatementError(Reason reason, std::string subject);
+
+    Reason reason() const { return reason_; }
+    const std::string& subject() const { return subject_; }
+
+private:
+    Reason reason_;
+    std::string subject_;
+};
 
 }  // namespace jet

@@ -7,8 +7,8 @@
 
 namespace {
 
-using testing_entry::EntryPageTest;
-using testing_entry::retype;
+using testing_support::EntryPageTest;
+using testing_support::retype;
 
 QPoint centreOf(QWidget* w)
 {

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_entry::EntryPageTest;
-using testing_entry::retype;
+using testing_support::EntryPageTest;
+using testing_support::retype;
 
 const QString kIntegerMessage = QStringLiteral("'%1' 对于字段 '%2' 不是有效的整数值");
 const QString kFloatMessage = QStringLiteral("'%1' 对于字段 '%2' 不是有效的浮点值");

@@ -10,9 +10,9 @@
 
 namespace {
 
-using testing_entry::retype;
+using testing_support::retype;
 
-class EntryPageFileTest : public testing_ui::LedgerFileFixture {
+class EntryPageFileTest : public testing_support::LedgerFileFixture {
 protected:
     void SetUp() override
     {

@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_entry::EntryPageTest;
+using testing_support::EntryPageTest;
 
 struct EditPlace {
     const char* edit;

@@ -11,7 +11,7 @@
 
 #include <QTest>
 
-namespace testing_entry {
+namespace testing_support {
 
 // Types `text` key by key; characters beyond ASCII come as the key events of
 // an input that types them directly.
@@ -42,7 +42,7 @@ struct LedgerRowValues {
     std::optional<std::int64_t> stockInPriceTenThousandths;
 };
 
-class EntryPageTest : public testing_ui::MemoryLedgerFixture {
+class EntryPageTest : public testing_support::MemoryLedgerFixture {
 protected:
     void SetUp() override
     {
@@ -95,4 +95,4 @@ protected:
     ui::BeepSound previousBeep = nullptr;
 };
 
-}  // namespace testing_entry
+}  // namespace testing_support

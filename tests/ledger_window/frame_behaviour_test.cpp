@@ -1,4 +1,5 @@
 #include "../platform/ui/app_fixture.h"
+#include "support/fixed_clock.h"
 
 #include "about.h"
 #include "main.h"
@@ -6,40 +7,47 @@
 #include "data/regional_settings.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 TEST_F(AppTest, ClockPanelsAreEmptyUntilTheFirstTickThenShowTimeAndDate)
 {
     data::RegionalSettings settings = data::RegionalSettings::chinesePrc();
     settings.longTimeFormat = QStringLiteral("HH:mm:ss");
     data::setRegionalSettings(settings);
+    testing_support::FixedClock clock(QDateTime(QDate(2003, 6, 10), QTime(9, 5, 7)));
     TForm1 form(nullptr);
     EXPECT_EQ(form.StatusBar1->panel(3)->text(), QString());
     EXPECT_EQ(form.StatusBar1->panel(4)->text(), QString());
 
-    QTest::qWait(1300);   // the timer's first tick comes one interval after the window is built
-    const QString time = form.StatusBar1->panel(3)->text();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch())
-        << time.toStdString();
-    EXPECT_EQ(form.StatusBar1->panel(4)->text(),
-              QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+    // The timer's first tick comes one interval after the window is built.
+    EXPECT_TRUE(form.Timer1->timerEnabled());
+    EXPECT_EQ(form.Timer1->interval(), 1000);
+    emit form.Timer1->timeout();
+    EXPECT_EQ(form.StatusBar1->panel(3)->text(), QStringLiteral("09:05:07"));
+    EXPECT_EQ(form.StatusBar1->panel(4)->text(), QStringLiteral("2003年06月10日"));
     data::setRegionalSettings(data::RegionalSettings::chinesePrc());
 }
 
 TEST_F(AppTest, ClockRedrawsThePanelsOnlyWhenTheirTextChanges)
 {
+    testing_support::FixedClock clock(QDateTime(QDate(2003, 6, 10), QTime(23, 59, 58)));
     TForm1 form(nullptr);
     form.Timer1->setTimerEnabled(false);
     form.Timer1Timer();
     form.Timer1Timer();
-    // Two ticks within a day: the date panel changed once.
+    // Two ticks within a second: each panel changed once.
     EXPECT_EQ(form.StatusBar1->panel(4)->redrawCount(), 1);
-    EXPECT_LE(form.StatusBar1->panel(3)->redrawCount(), 2);
+    EXPECT_EQ(form.StatusBar1->panel(3)->redrawCount(), 1);
+    // Past midnight both change.
+    clock.set(QDateTime(QDate(2003, 6, 11), QTime(0, 0, 1)));
+    form.Timer1Timer();
+    EXPECT_EQ(form.StatusBar1->panel(4)->redrawCount(), 2);
+    EXPECT_EQ(form.StatusBar1->panel(3)->redrawCount(), 2);
+    EXPECT_EQ(form.StatusBar1->panel(4)->text(), QStringLiteral("2003年06月11日"));
     EXPECT_EQ(form.StatusBar1->panel(1)->text(), QStringLiteral("2003年6月10日"));
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 std::vector<std::string> captionsOf(const QMenu* menu)
 {

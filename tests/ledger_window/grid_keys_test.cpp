@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_ui::LedgerWindowTest;
+using testing_support::LedgerWindowTest;
 
 class GridTest : public LedgerWindowTest {
 protected:
@@ -29,8 +29,8 @@ protected:
     }
 
     // A key as the user presses it: into the cell editor while it is open.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { testing_ui::pressIn(grid, key, modifiers); }
-    void type(const QString& text) { testing_ui::typeInto(grid, text); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { testing_support::pressIn(grid, key, modifiers); }
+    void type(const QString& text) { testing_support::typeInto(grid, text); }
     void goToColumn(const data::Field* field)
     {
         press(Qt::Key_Home);
@@ -230,7 +230,7 @@ TEST_F(GridTest, TextThatDoesNotConvertIsReportedAndTheFieldKeepsItsValue)
     press(Qt::Key_Down);
     EXPECT_EQ(query().currentIndex(), 1);
     ASSERT_EQ(db->updatesSent.size(), 1u);
-    EXPECT_EQ(std::get<std::int32_t>(db->table("lodr").rows[0].values[7]), 12);
+    EXPECT_EQ(std::get<std::int32_t>(db->table("lodr").value(0, QStringLiteral("数量1"))), 12);
 }
 
 TEST_F(GridTest, TextCellsTakeNoMoreCharactersThanTheFieldHolds)
@@ -335,7 +335,7 @@ TEST_F(GridTest, ClickingARowMakesItCurrentAndSavesTheRowLeft)
     EXPECT_EQ(query().currentIndex(), 2);
     EXPECT_EQ(form->DBGrid3->currentIndex().row(), 2);
     ASSERT_EQ(db->updatesSent.size(), 1u);
-    EXPECT_EQ(std::get<QString>(db->table("lodr").rows[0].values[5]), QStringLiteral("S"));
+    EXPECT_EQ(std::get<QString>(db->table("lodr").value(0, QStringLiteral("产品名称"))), QStringLiteral("S"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace testing_ui {
+namespace testing_support {
 
 inline QWidget* keyTarget(ui::DbGrid* grid)
 {
@@ -26,4 +26,4 @@ inline void typeInto(ui::DbGrid* grid, const QString& text)
     for (QChar c : text) QTest::keyClicks(keyTarget(grid), QString(c));
 }
 
-}  // namespace testing_ui
+}  // namespace testing_support

@@ -4,7 +4,7 @@
 // folder of the test's own.
 
 #include "../platform/ui/app_fixture.h"
-#include "../platform/ui/current_folder.h"
+#include "support/current_folder.h"
 
 #include "data/error_display.h"
 #include "jet/database_creator.h"
@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace testing_ui {
+namespace testing_support {
 
 class LedgerFileFixture : public AppTest {
 protected:
@@ -56,4 +56,4 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

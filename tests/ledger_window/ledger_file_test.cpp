@@ -13,7 +13,7 @@ namespace {
 
 const std::u16string kOddContract = u"合同 O'Brien 50%";
 
-class LedgerFileTest : public testing_ui::LedgerFileFixture {
+class LedgerFileTest : public testing_support::LedgerFileFixture {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        testing_ui::pressIn(form->DBGrid1, key, modifiers);
+        testing_support::pressIn(form->DBGrid1, key, modifiers);
     }
     data::Query& query() { return *module->ADOQuery1; }
 };
@@ -68,7 +68,7 @@ TEST_F(LedgerFileTest, RowsAppendedAndDeletedInTheGridReachTheFile)
 {
     press(Qt::Key_End, Qt::ControlModifier);
     press(Qt::Key_Down);   // a new row past the last
-    testing_ui::typeInto(form->DBGrid1, QStringLiteral("HT-NEW"));
+    testing_support::typeInto(form->DBGrid1, QStringLiteral("HT-NEW"));
     press(Qt::Key_Up);     // leaving it saves it
     ASSERT_TRUE(boxes.shown.empty());
     ASSERT_EQ(query().recordCount(), 8);

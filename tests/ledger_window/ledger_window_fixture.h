@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-namespace testing_ui {
+namespace testing_support {
 
 class LedgerWindowTest : public MemoryLedgerFixture {
 protected:
@@ -28,11 +28,10 @@ protected:
 
     void addRow(const QVariant& contract, std::int32_t quantity = 10)
     {
-        std::vector<data::Value> row(13);
-        if (contract.isValid()) row[0] = contract.toString();
-        row[7] = quantity;
-        row[8] = data::Bcd{25'0000};
-        db->table(QStringLiteral("lodr")).add(row);
+        std::vector<std::pair<QString, data::Value>> row = {{QStringLiteral("数量1"), quantity},
+                                                            {QStringLiteral("收入"), data::Bcd{25'0000}}};
+        if (contract.isValid()) row.emplace_back(QStringLiteral("合同号"), contract.toString());
+        db->table(QStringLiteral("lodr")).addByName(row);
     }
 
     data::Query& query() { return *module->ADOQuery1; }
@@ -58,4 +57,4 @@ protected:
     }
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

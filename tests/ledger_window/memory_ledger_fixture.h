@@ -14,7 +14,7 @@
 #include <QDir>
 #include <memory>
 
-namespace testing_ui {
+namespace testing_support {
 
 class MemoryLedgerFixture : public AppTest {
 protected:
@@ -47,4 +47,4 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

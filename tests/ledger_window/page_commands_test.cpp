@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_ui::StoreTest;
+using testing_support::StoreTest;
 
 class PageCommands : public StoreTest {
 protected:

@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_ui::LedgerWindowTest;
+using testing_support::LedgerWindowTest;
 
 const QString kSearchStatement = QStringLiteral("select * from lodr where 合同号 = :value");
 

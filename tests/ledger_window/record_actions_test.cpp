@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_ui::StoreTest;
+using testing_support::StoreTest;
 
 // Which of first, prior, next, last, insert, delete, post are enabled.
 using Enabled = std::array<bool, 7>;
@@ -160,7 +160,7 @@ TEST_F(RecordActions, ExitWithAPendingEditSavesNothing)
     app.reset();   // the program ends: the login window, the main window, then the store
     EXPECT_TRUE(database->updatesSent.empty());
     EXPECT_TRUE(database->insertsSent.empty());
-    EXPECT_EQ(std::get<QString>(database->table(QStringLiteral("lodr")).rows[0].values[0]), QStringLiteral("HT-1"));
+    EXPECT_EQ(std::get<QString>(database->table(QStringLiteral("lodr")).value(0, QStringLiteral("合同号"))), QStringLiteral("HT-1"));
 }
 
 TEST_F(RecordActions, TheDemoUserReachesTheMainWindowWhoseEditMenuWritesTheRealLedger)

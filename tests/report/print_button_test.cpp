@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-using testing_ui::LedgerWindowTest;
+using testing_support::LedgerWindowTest;
 
 class PrintButtonTest : public LedgerWindowTest {
 protected:

@@ -1,5 +1,7 @@
 // The ledger report over the data module's ledger query (held in memory).
 
+#include "support/fixed_clock.h"
+
 #include "data/error_display.h"
 #include "data/regional_settings.h"
 #include "memory_database.h"
@@ -23,7 +25,7 @@ using namespace testing_support;
 
 namespace {
 
-const auto* const application = fixtures::registerApplication<QApplication>;
+const auto* const application = testing_support::registerApplication<QApplication>;
 
 constexpr double left = 18;  // the left margin
 
@@ -41,18 +43,18 @@ protected:
     void addRows(int n, const QString& contract = "HT-1")
     {
         for (int i = 1; i <= n; ++i) {
-            std::vector<Value> row(13);
-            row[0] = contract;
-            row[1] = QString("V%1").arg(i);
-            row[2] = DateTime{45000.0 + i};
-            row[3] = QString("K%1").arg(i);
-            row[5] = QString("product %1").arg(i);
-            row[7] = std::int32_t(10 * i);
-            row[8] = Bcd{125000};  // 12.5
-            row[9] = std::int32_t(i);
-            row[10] = Bcd{20000};
-            row[11] = Bcd{68000};  // 6.8
-            db->table("lodr").add(row);
+            db->table("lodr").addByName({
+                {QString("合同号"), contract},
+                {QString("凭证号"), QString("V%1").arg(i)},
+                {QString("日期"), DateTime{45000.0 + i}},
+                {QString("卡号"), QString("K%1").arg(i)},
+                {QString("产品名称"), QString("product %1").arg(i)},
+                {QString("数量1"), std::int32_t(10 * i)},
+                {QString("收入"), Bcd{125000}},  // 12.5
+                {QString("数量2"), std::int32_t(i)},
+                {QString("收汇"), Bcd{20000}},
+                {QString("汇率"), Bcd{68000}},  // 6.8
+            });
         }
     }
 
@@ -269,6 +271,7 @@ TEST_F(LedgerReportTest, APendingEditIsPostedBeforeTheFirstPage)
 TEST_F(LedgerReportTest, AClosedQueryGivesOnePageWithNoRows)
 {
     addRows(3);
+    testing_support::FixedClock clock(QDateTime(QDate(2003, 6, 10), QTime(23, 59, 59)));
     Tdm2 module;
     dm2->ADOQuery1->close();
     Tqr1 report(&owner);
@@ -276,8 +279,7 @@ TEST_F(LedgerReportTest, AClosedQueryGivesOnePageWithNoRows)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(detailLines(report, pages[0]), 1);
     EXPECT_EQ(summaryText(report, pages[0], "QRSysData3"), "0");
-    EXPECT_EQ(summaryText(report, pages[0], "QRSysData1"),
-              QDate::currentDate().toString("yyyy-M-d"));
+    EXPECT_EQ(summaryText(report, pages[0], "QRSysData1"), "2003-6-10");
 }
 
 TEST_F(LedgerReportTest, NeedsTheDataModule)
@@ -322,14 +324,14 @@ TEST_F(LedgerReportTest, PrintButtonPreviewsPrintsAndReleasesTheReport)
     EXPECT_EQ(secondPresses, 1);
     EXPECT_TRUE(owner.findChildren<Tqr1*>().empty()) << "released when its preview closed";
     EXPECT_TRUE(dm2->ADOQuery1->eof());
-    const fixtures::PdfInfo info = fixtures::readPdfInfo(pdf);
+    const testing_support::PdfInfo info = testing_support::readPdfInfo(pdf);
     EXPECT_EQ(info.pages, 2);
     EXPECT_NEAR(info.widthPt, 841.89, 0.5);
     EXPECT_NEAR(info.heightPt, 595.28, 0.5);
 
     // The bands run from the left margin (18 mm) to 5 mm before the right
     // edge; nothing prints above the top margin (10 mm).
-    const QRectF ink = fixtures::inkBoxMm(pdf, 1);
+    const QRectF ink = testing_support::inkBoxMm(pdf, 1);
     EXPECT_NEAR(ink.left(), 18, 0.3);
     EXPECT_NEAR(ink.right(), 18 + 274.11, 0.3);
     EXPECT_GE(ink.top(), 10);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_ui::StoreTest;
+using testing_support::StoreTest;
 
 class WholeRoad : public StoreTest {
 protected:
@@ -142,7 +142,7 @@ TEST_F(WholeRoad, LoginEnterARowSearchPrintAndExit)
     EXPECT_TRUE(ledger.contains(u"test valve"_qs));
     EXPECT_EQ(ledger.count(u'\n'), 1 + 61) << "the header, the 60 rows and the new one";
 
-    const auto info = reporting::fixtures::readPdfInfo(pdf());
+    const auto info = testing_support::readPdfInfo(pdf());
     EXPECT_EQ(info.pages, 1);
     EXPECT_NEAR(info.widthPt, 841.89, 0.5);
     EXPECT_NEAR(info.heightPt, 595.28, 0.5);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_ui::StoreTest;
+using testing_support::StoreTest;
 
 std::vector<std::string> listed(const ui::ComboBox* box)
 {

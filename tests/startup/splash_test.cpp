@@ -9,7 +9,7 @@
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 TEST_F(AppTest, SplashWindowIsABorderlessPictureOf300By200)
 {

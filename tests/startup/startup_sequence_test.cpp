@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_ui::StoreTest;
+using testing_support::StoreTest;
 
 // What stood on screen when a message box came up during start-up.
 struct Moment {

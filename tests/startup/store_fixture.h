@@ -1,7 +1,8 @@
 #pragma once
 
 #include "../platform/ui/app_fixture.h"
-#include "../platform/ui/current_folder.h"
+#include "support/current_folder.h"
+#include "support/shared_files.h"
 
 #include "login.h"
 #include "memory_database.h"
@@ -10,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace testing_ui {
+namespace testing_support {
 
 // A test that starts in an empty folder of its own, where the program looks
 // for "tarv.mdb", with the application prepared as at start-up.
@@ -27,8 +28,7 @@ protected:
     void placeFixture(const char* name)
     {
         const QString target = folder.filePath(QStringLiteral("tarv.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/") + QString::fromUtf8(name),
-                                target));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture(name)), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
 
@@ -41,9 +41,7 @@ protected:
         database->tables.push_back(testing_support::ledgerTable());
         database->tables.push_back(testing_support::userTable());
         for (int i = 0; i < ledgerRows; ++i) {
-            std::vector<data::Value> row(13);
-            row[0] = QStringLiteral("HT-%1").arg(i + 1);
-            database->table(QStringLiteral("lodr")).add(row);
+            database->table(QStringLiteral("lodr")).addByName({{QStringLiteral("合同号"), QStringLiteral("HT-%1").arg(i + 1)}});
         }
         for (const auto& [name, password] : users)
             database->table(QStringLiteral("new")).add({name, password});
@@ -63,4 +61,4 @@ protected:
     std::unique_ptr<testing_support::ScopedMemoryEngine> memory;
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

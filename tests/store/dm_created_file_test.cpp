@@ -1,13 +1,16 @@
 // The data module over ledger files that the engine builds for each case:
 // a table missing, a column missing or of the wrong type, extra columns.
 
+#include "support/current_folder.h"
+
 #include "data/error_display.h"
 #include "jet/database_creator.h"
 #include "jet/format.h"
 #include "store/dm.h"
 
+#include "ledger_demo.h"
+
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -15,33 +18,12 @@ namespace ct = jet::format::column_type;
 
 namespace {
 
-jet::TableSpec ledgerSpec()
-{
-    const auto text = [](const char* name, std::uint16_t chars) { return jet::ColumnSpec{name, ct::kText, chars}; };
-    const auto typed = [](const char* name, std::uint8_t type) { return jet::ColumnSpec{name, type}; };
-    jet::ColumnSpec rate{"汇率", ct::kNumeric};
-    rate.precision = 18;
-    rate.scale = 4;
-    return {"lodr",
-            {text("合同号", 50), text("凭证号", 50), typed("日期", ct::kDateTime), text("卡号", 10), text("序号", 5),
-             text("产品名称", 50), text("经手人", 8), typed("数量1", ct::kLong), typed("收入", ct::kCurrency),
-             typed("数量2", ct::kLong), typed("收汇", ct::kCurrency), rate, typed("支出", ct::kCurrency)},
-            {}};
-}
-
-jet::TableSpec userSpec()
-{
-    return {"new", {jet::ColumnSpec{"us", ct::kText, 50}, jet::ColumnSpec{"pw", ct::kText, 50}}, {}};
-}
-
 class CreatedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        ASSERT_TRUE(folder.enter());
     }
-    void TearDown() override { QDir::setCurrent(previous); }
 
     // Creates tarv.mdb with the given tables and one row in each (the ledger
     // row holds `ledgerRow`, every other stored field empty).
@@ -57,8 +39,7 @@ protected:
         creator.commit();
     }
 
-    QTemporaryDir folder;
-    QString previous;
+    testing_support::TemporaryCurrentFolder folder;
     RecordingErrorDisplay boxes;
     ScopedErrorDisplay showing{&boxes};
 };
@@ -74,22 +55,22 @@ TEST_F(CreatedFileTest, EachBrokenPartGivesOneBoxInOrder)
     const auto withColumn = [](const char* column, std::function<void(std::vector<jet::ColumnSpec>&,
                                                                         std::vector<jet::ColumnSpec>::iterator)> change) {
         return [=] {
-            jet::TableSpec lodr = ledgerSpec();
+            jet::TableSpec lodr = jettool::ledgerTable();
             auto it = std::find_if(lodr.columns.begin(), lodr.columns.end(),
                                    [&](const jet::ColumnSpec& c) { return c.name == column; });
             change(lodr.columns, it);
-            return std::vector<jet::TableSpec>{lodr, userSpec()};
+            return std::vector<jet::TableSpec>{lodr, jettool::userTable()};
         };
     };
     const Case cases[] = {
-        {"no lodr", [] { return std::vector<jet::TableSpec>{userSpec()}; }, {}, false, true},
+        {"no lodr", [] { return std::vector<jet::TableSpec>{jettool::userTable()}; }, {}, false, true},
         {"no 收入", withColumn("收入", [](auto& cols, auto it) { cols.erase(it); }),
          {u"ADOQuery1: 未发现字段 '入库单价'"_qs}, false, true},
         {"数量1 as text", withColumn("数量1", [](auto&, auto it) { it->type = ct::kText; it->textChars = 10; }),
          {u"ADOQuery1: 字段 '入库数量' 类型不匹配, 希望类型: Integer, 实际类型: WideString."_qs}, false, true},
         {"日期 as a number", withColumn("日期", [](auto&, auto it) { it->type = ct::kDouble; }),
          {u"ADOQuery1: 字段 '日期' 类型不匹配, 希望类型: DateTime, 实际类型: Float."_qs}, false, true},
-        {"no new", [] { return std::vector<jet::TableSpec>{ledgerSpec()}; }, {}, true, false},
+        {"no new", [] { return std::vector<jet::TableSpec>{jettool::ledgerTable()}; }, {}, true, false},
     };
     for (const Case& c : cases) {
         create(c.tables());
@@ -108,7 +89,7 @@ TEST_F(CreatedFileTest, EachBrokenPartGivesOneBoxInOrder)
 
 TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
 {
-    jet::TableSpec lodr = ledgerSpec();
+    jet::TableSpec lodr = jettool::ledgerTable();
     for (auto& c : lodr.columns) {
         if (c.name == "数量2") c.type = ct::kInteger;   // 16 bits
         if (c.name == "收入") c.type = ct::kDouble;     // floating point
@@ -117,7 +98,7 @@ TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
     id.autoNumber = true;
     lodr.columns.insert(lodr.columns.begin(), id);
     lodr.columns.push_back(jet::ColumnSpec{"备注", ct::kMemo});
-    create({lodr, userSpec()});
+    create({lodr, jettool::userTable()});
     Tdm2 module;
     EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].toStdString());
     ASSERT_TRUE(module.ADOQuery1->active());

@@ -1,41 +1,37 @@
 // The data module over real database files: copies of the shared fixtures
 // made by other programs, placed as "tarv.mdb" in the current folder.
 
+#include "support/current_folder.h"
+#include "support/shared_files.h"
+
 #include "data/error_display.h"
 #include "store/dm.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace data;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(HALDRIN_SHARED_DIR "/jet4/fixtures/");
-
 class DataModuleFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
+        ASSERT_TRUE(folder.enter());
     }
-    void TearDown() override { QDir::setCurrent(previous); }
 
     // Places a copy of a fixture (or nothing) as tarv.mdb.
     void place(const QString& fixture)
     {
         QFile::remove(path());
-        ASSERT_TRUE(QFile::copy(kFixtures + fixture, path())) << fixture.toStdString();
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(testing_support::fixture(fixture.toStdString())), path())) << fixture.toStdString();
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     }
     QString path() const { return folder.filePath("tarv.mdb"); }
 
-    QTemporaryDir folder;
-    QString previous;
+    testing_support::TemporaryCurrentFolder folder;
     RecordingErrorDisplay boxes;
     ScopedErrorDisplay showing{&boxes};
 };

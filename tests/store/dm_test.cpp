@@ -20,11 +20,8 @@ protected:
     {
         db->tables.push_back(ledgerTable());
         db->tables.push_back(userTable());
-        std::vector<Value> row(13);
-        row[0] = QString("HT-1");
-        row[7] = std::int32_t(10);
-        row[8] = Bcd{12345678};
-        db->table("lodr").add(row);
+        db->table("lodr").addByName(
+            {{QString("合同号"), QString("HT-1")}, {QString("数量1"), std::int32_t(10)}, {QString("收入"), Bcd{12345678}}});
         db->table("new").add({QString("admin"), QString("secret")});
         engine->files[QDir::current().absoluteFilePath("tarv.mdb")] = db;
     }

@@ -84,11 +84,8 @@ public:
     void addRows(std::initializer_list<std::pair<const char*, int>> rows)
     {
         for (const auto& [contract, quantity] : rows) {
-            std::vector<Value> values(13);
-            values[0] = QString::fromUtf8(contract);
-            values[7] = std::int32_t(quantity);
-            values[8] = Bcd{25000};
-            db->table("lodr").add(values);
+            db->table("lodr").addByName(
+                {{u"合同号"_qs, QString::fromUtf8(contract)}, {u"数量1"_qs, std::int32_t(quantity)}, {u"收入"_qs, Bcd{25000}}});
         }
     }
 
@@ -252,10 +249,7 @@ TEST_F(DatasetTest, WholeNumberAndFractionalColumnsOfOtherWidthsBind)
     MemoryTable& t = db->table("lodr");
     t.columns[static_cast<size_t>(t.columnIndex(u"数量1"_qs))].type = ColumnType::Integer16;
     t.columns[static_cast<size_t>(t.columnIndex(u"收入"_qs))].type = ColumnType::Double;
-    std::vector<Value> row(13);
-    row[7] = std::int32_t(3);
-    row[8] = 2.12345;
-    t.add(row);
+    t.addByName({{u"数量1"_qs, std::int32_t(3)}, {u"收入"_qs, 2.12345}});
     query.open();
     EXPECT_EQ(query.fieldByName(u"收入"_qs).asCurrency(), Bcd{21235});  // four decimals, half away from zero
 }
@@ -354,7 +348,7 @@ TEST_F(DatasetTest, EditSendsOnlyTheWrittenFieldsAndAClearedOneAsNull)
     query.post();
     ASSERT_EQ(db->updatesSent.size(), 1u);
     EXPECT_EQ(db->updatesSent[0], ColumnValues({{u"合同号"_qs, Value{}}, {u"卡号"_qs, QString("K1")}}));
-    EXPECT_TRUE(isNull(db->table("lodr").rows[0].values[0]));
+    EXPECT_TRUE(isNull(db->table("lodr").value(0, u"合同号"_qs)));
     EXPECT_EQ(query.state(), DatasetState::Browse);
 
     query.edit();  // an edit that writes nothing sends nothing
@@ -400,12 +394,12 @@ TEST_F(DatasetTest, ARowChangedByAnotherProgramIsNotOverwritten)
 {
     addRows({{"A", 1}});
     query.open();
-    db->table("lodr").rows[0].values[3] = QString("other");  // changed after our read
+    db->table("lodr").value(0, u"卡号"_qs) = QString("other");  // changed after our read
     query.edit();
     query.fieldByName(u"卡号"_qs).setText("mine");
     const QString message = errorOf([&] { query.post(); });
     EXPECT_EQ(message, u"该行已被其他用户更改或删除。"_qs);
-    EXPECT_EQ(db->table("lodr").rows[0].values[3], Value(QString("other")));
+    EXPECT_EQ(db->table("lodr").value(0, u"卡号"_qs), Value(QString("other")));
     EXPECT_EQ(query.state(), DatasetState::Edit);
     query.cancel();
     EXPECT_EQ(errorOf([&] { query.deleteRecord(); }), message);

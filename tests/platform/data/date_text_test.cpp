@@ -1,3 +1,5 @@
+#include "support/fixed_clock.h"
+
 #include "data/date_text.h"
 
 #include <gtest/gtest.h>
@@ -82,14 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DateTimeText, ParsesDatesTimesAndBoth)
 {
-    const int year = QDate::currentDate().year();
+    // A year left out is this year's; two digits fall in the 50 years either side of it.
+    testing_support::FixedClock clock(QDateTime(QDate(2003, 6, 10), QTime(9, 0)));
     const std::pair<const char*, data::DateTime> good[] = {
         {"2024-3-5", data::toDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {" 2024-03-05 ", data::toDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {"2024-3-5 14:30", data::toDateTime(QDate(2024, 3, 5), QTime(14, 30))},
         {"2024-3-5 14:30:15", data::toDateTime(QDate(2024, 3, 5), QTime(14, 30, 15))},
         {"14:30", data::toDateTime(QDate(1899, 12, 30), QTime(14, 30))},
-        {"3-5", data::toDateTime(QDate(year, 3, 5), QTime(0, 0))},
+        {"3-5", data::toDateTime(QDate(2003, 3, 5), QTime(0, 0))},
+        {"99-3-5", data::toDateTime(QDate(1999, 3, 5), QTime(0, 0))},
+        {"53-3-5", data::toDateTime(QDate(1953, 3, 5), QTime(0, 0))},
+        {"52-3-5", data::toDateTime(QDate(2052, 3, 5), QTime(0, 0))},
         {"2024-2-29", data::toDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"2024-3-5 2:05 PM", data::toDateTime(QDate(2024, 3, 5), QTime(14, 5))},
     };

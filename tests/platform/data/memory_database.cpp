@@ -2,8 +2,12 @@
 
 #include "data/field.h"
 #include "data/jet_provider.h"
+#include "data/messages.h"
+#include "store/ledger_tables.h"
 
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 using namespace data;
 
@@ -15,6 +19,24 @@ RowAddress MemoryTable::add(std::vector<Value> values)
     const RowAddress address{1, nextRow++};
     rows.push_back(FetchedRow{address, std::move(values)});
     return address;
+}
+
+RowAddress MemoryTable::addByName(const std::vector<std::pair<QString, Value>>& values)
+{
+    std::vector<Value> row(columns.size());
+    for (const auto& [column, value] : values) {
+        const int at = columnIndex(column);
+        if (at < 0) throw std::invalid_argument("no column " + column.toStdString() + " in " + name.toStdString());
+        row[static_cast<size_t>(at)] = value;
+    }
+    return add(std::move(row));
+}
+
+Value& MemoryTable::value(size_t row, const QString& column)
+{
+    const int at = columnIndex(column);
+    if (at < 0) throw std::invalid_argument("no column " + column.toStdString() + " in " + name.toStdString());
+    return rows.at(row).values[static_cast<size_t>(at)];
 }
 
 int MemoryTable::columnIndex(const QString& column) const
@@ -69,12 +91,12 @@ public:
             return result;
         }
         const int column = table.columnIndex(unbracket(m.captured(2)));
-        if (column < 0) throw Error(QStringLiteral("至少一个参数没有被指定值。"));
+        if (column < 0) throw Error(msg::missingParameter());
         const Value* sought = nullptr;
         for (const auto& [name, value] : parameters) {
             if (name.compare(m.captured(3), Qt::CaseInsensitive) == 0) sought = &value;
         }
-        if (!sought || isNull(*sought)) throw Error(QStringLiteral("至少一个参数没有被指定值。"));
+        if (!sought || isNull(*sought)) throw Error(msg::missingParameter());
         for (const FetchedRow& row : table.rows) {
             const Value& v = row.values[static_cast<size_t>(column)];
             const auto* text = std::get_if<QString>(&v);
@@ -179,27 +201,35 @@ ScopedMemoryEngine::ScopedMemoryEngine(std::shared_ptr<MemoryEngine> engine)
 
 ScopedMemoryEngine::~ScopedMemoryEngine() { installDataAccessLayer(previous_); }
 
-MemoryTable ledgerTable()
+namespace {
+
+// A declared column as the Jet provider describes it to the datasets.
+ColumnInfo columnInfo(const store::ColumnDeclaration& declared)
 {
-    const auto text = [](const char* name, int size) { return ColumnInfo{QString::fromUtf8(name), ColumnType::Text, size, 0, 0}; };
-    const auto typed = [](const char* name, ColumnType type) { return ColumnInfo{QString::fromUtf8(name), type, 0, 19, 4}; };
+    const QString name = QString::fromUtf8(declared.name);
+    switch (declared.kind) {
+    case store::ColumnKind::Text: return {name, ColumnType::Text, declared.textChars, 0, 0};
+    case store::ColumnKind::DateTime: return {name, ColumnType::DateTime, 0, 0, 0};
+    case store::ColumnKind::Long: return {name, ColumnType::Integer32, 0, 0, 0};
+    case store::ColumnKind::Currency: return {name, ColumnType::Currency, 0, 19, 4};
+    case store::ColumnKind::Numeric: return {name, ColumnType::Decimal, 0, declared.precision, declared.scale};
+    }
+    throw std::logic_error("unknown column kind");
+}
+
+template <std::size_t N>
+MemoryTable declaredTable(const char* name, const store::ColumnDeclaration (&declared)[N])
+{
     MemoryTable t;
-    t.name = QStringLiteral("lodr");
-    t.columns = {text("合同号", 50), text("凭证号", 50), typed("日期", ColumnType::DateTime), text("卡号", 10),
-                 text("序号", 5), text("产品名称", 50), text("经手人", 8), typed("数量1", ColumnType::Integer32),
-                 typed("收入", ColumnType::Currency), typed("数量2", ColumnType::Integer32),
-                 typed("收汇", ColumnType::Currency), typed("汇率", ColumnType::Decimal),
-                 typed("支出", ColumnType::Currency)};
+    t.name = QString::fromUtf8(name);
+    for (const store::ColumnDeclaration& column : declared) t.columns.push_back(columnInfo(column));
     return t;
 }
 
-MemoryTable userTable()
-{
-    MemoryTable t;
-    t.name = QStringLiteral("new");
-    t.columns = {ColumnInfo{QStringLiteral("us"), ColumnType::Text, 50, 0, 0},
-                 ColumnInfo{QStringLiteral("pw"), ColumnType::Text, 50, 0, 0}};
-    return t;
-}
+}  // namespace
+
+MemoryTable ledgerTable() { return declaredTable(store::kLedgerTable, store::kLedgerColumns); }
+
+MemoryTable userTable() { return declaredTable(store::kUserTable, store::kUserColumns); }
 
 }  // namespace testing_support

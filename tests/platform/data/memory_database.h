@@ -23,7 +23,11 @@ struct MemoryTable {
 
     // Appends a row; returns its address.
     data::RowAddress add(std::vector<data::Value> values);
+    // Appends a row with the named columns set and the others Null.
+    data::RowAddress addByName(const std::vector<std::pair<QString, data::Value>>& values);
     int columnIndex(const QString& column) const;
+    // Row `row`'s value of the named column.
+    data::Value& value(size_t row, const QString& column);
 };
 
 struct MemoryDatabase {

@@ -11,6 +11,7 @@
 #include "independent_readers.h"
 #include "ledger_demo.h"
 #include "ledger_rows.h"
+#include "named_values.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ void runSequence(const std::string& path, const std::function<void(int)>& commit
     auto& db = writer.database();
     const auto rowAt = [&](std::size_t i) { return db.readAll(db.table("lodr")).at(i); };
     int done = 0;
-    writer.insertRow("lodr", jettest::ledgerRow(100));
+    writer.insertRow("lodr", testing_support::ledgerRow(100));
     committed(++done);
-    writer.insertRow("lodr", jettest::ledgerRow(101));
+    writer.insertRow("lodr", testing_support::ledgerRow(101));
     committed(++done);
     auto row = rowAt(0);
     writer.updateRow("lodr", row.address, row.values,
@@ -48,7 +49,7 @@ void runSequence(const std::string& path, const std::function<void(int)>& commit
     row = rowAt(1);
     writer.deleteRow("lodr", row.address, row.values);
     committed(++done);
-    writer.insertRow("lodr", jettest::ledgerRow(102));
+    writer.insertRow("lodr", testing_support::ledgerRow(102));
     committed(++done);
     row = rowAt(2);
     writer.updateRow("lodr", row.address, row.values, {{"经手人", std::u16string(u"张三")}});
@@ -56,11 +57,11 @@ void runSequence(const std::string& path, const std::function<void(int)>& commit
 }
 
 TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
-    const jettest::NoDiskFlushes killsNotPowerLoss;  // flush points still count as write points
-    jettest::ScratchFolder folder;
+    const testing_support::NoDiskFlushes killsNotPowerLoss;  // flush points still count as write points
+    testing_support::ScratchFolder folder;
     const auto initial = folder.file("initial.mdb");
     const auto path = folder.file("tarv.mdb");
-    jettest::createIndexedLedger(initial, 40);
+    testing_support::createIndexedLedger(initial, 40);
 
     // The states after 0..6 committed transactions, and the number of write points.
     std::vector<Snapshot> states;
@@ -119,27 +120,27 @@ TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
         EXPECT_TRUE(asReported || oneMore) << committed << " transactions reported";
         statesSeen.insert(asReported ? committed : committed + 1);
         EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
-        EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(now.size()));
+        EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), int(now.size()));
         if (n % 10 == 0)
-            EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(now.size()) + ","),
+            EXPECT_NE(testing_support::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(now.size()) + ","),
                       std::string::npos);
     }
     EXPECT_EQ(statesSeen.size(), 6u);  // every transaction was killed somewhere: states 0..5
 }
 
 TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
-    jettest::createIndexedLedger(path, 10);
+    testing_support::createIndexedLedger(path, 10);
     constexpr int kRowsEach = 2000;
 
-    const jettest::NoDiskFlushes lockingNotDurability;
+    const testing_support::NoDiskFlushes lockingNotDurability;
     const auto writerProcess = [&](int process) {
         jet::DatabaseWriter writer(path);
         auto& db = writer.database();
         for (int i = 0; i < kRowsEach; ++i) {
-            auto values = jettest::ledgerRow(i);
-            values[1].second = jet::fromUtf8("P" + std::to_string(process) + "-" + std::to_string(i));  // 凭证号
+            auto values = testing_support::ledgerRow(i);
+            testing_support::valueOf(values, "凭证号") = jet::fromUtf8("P" + std::to_string(process) + "-" + std::to_string(i));
             const auto at = writer.insertRow("lodr", values);
             if (i % 4 == 0) writer.deleteRow("lodr", at, db.readRow(db.table("lodr"), at));
         }
@@ -167,16 +168,21 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
 
     auto db = jet::Database::open(path);
     std::multiset<std::string> vouchers;
-    for (const auto& row : db.readAll(db.table("lodr"))) vouchers.insert(jet::toUtf8(std::get<std::u16string>(row.values[2])));
+    const auto& lodr = db.table("lodr");
+    for (const auto& row : db.readAll(lodr))
+        vouchers.insert(jet::toUtf8(std::get<std::u16string>(testing_support::valueOf(lodr, row.values, "凭证号"))));
     std::multiset<std::string> expected;
-    for (int n = 0; n < 10; ++n) expected.insert(jet::toUtf8(std::get<std::u16string>(jettest::ledgerRow(n)[1].second)));
+    for (int n = 0; n < 10; ++n) {
+        auto values = testing_support::ledgerRow(n);
+        expected.insert(jet::toUtf8(std::get<std::u16string>(testing_support::valueOf(values, "凭证号"))));
+    }
     for (int process = 0; process < 2; ++process)
         for (int i = 0; i < kRowsEach; ++i)
             if (i % 4 != 0) expected.insert("P" + std::to_string(process) + "-" + std::to_string(i));
     EXPECT_EQ(vouchers, expected);
     EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(expected.size()));
-    EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(expected.size()) + ","), std::string::npos);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), int(expected.size()));
+    EXPECT_NE(testing_support::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(expected.size()) + ","), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path)));  // the last one out removed it
 }
 

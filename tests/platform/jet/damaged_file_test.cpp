@@ -2,7 +2,7 @@
 // point at themselves) are read or refused cleanly: never a crash, a hang, an
 // unexpected exception or a read outside the file (ASan watches).
 
-#include "fixture_paths.h"
+#include "support/shared_files.h"
 
 #include "jet/error.h"
 #include "jet/format.h"
@@ -20,7 +20,7 @@ using Image = std::vector<std::uint8_t>;
 namespace F = jet::format;
 
 Image load(const std::string& name) {
-    const std::string text = jet_test::readFile(jet_test::fixture(name));
+    const std::string text = testing_support::readFile(testing_support::fixture(name + ".mdb"));
     return Image(text.begin(), text.end());
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-using jettest::mdbExportRowCount;
-using jettest::mdbReaderDump;
+using testing_support::mdbExportRowCount;
+using testing_support::mdbReaderDump;
 
 std::vector<std::string> checkFile(const std::string& path) {
     auto db = jet::Database::open(path);
@@ -23,7 +23,7 @@ std::vector<std::string> checkFile(const std::string& path) {
 }
 
 TEST(DatabaseCreator, TheDemoDatabaseReadsTheSameEverywhere) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
     jettool::createDemoDatabase(path);
 
@@ -36,13 +36,13 @@ TEST(DatabaseCreator, TheDemoDatabaseReadsTheSameEverywhere) {
     EXPECT_EQ(std::get<jet::Decimal>(first[11]).scale, 4);
     EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
 
-    const auto schema = jettest::runCommand("mdb-schema '" + path + "' 2>&1");
+    const auto schema = testing_support::runCommand("mdb-schema '" + path + "' 2>&1");
     for (const char* expected : {"[合同号]\t\t\tText (50)", "[卡号]\t\t\tText (10)", "[序号]\t\t\tText (5)",
                                  "[经手人]\t\t\tText (8)", "[日期]\t\t\tDateTime", "[数量1]\t\t\tLong Integer",
                                  "[收入]\t\t\tCurrency", "[汇率]\t\t\tNumeric (18, 4)", "[us]\t\t\tText (50)"})
         EXPECT_NE(schema.find(expected), std::string::npos) << expected << "\n" << schema;
     EXPECT_EQ(mdbExportRowCount(path, "lodr"), 20);
-    EXPECT_EQ(jettest::runCommand("mdb-export '" + path + "' new"), "us,pw\n\"demo\",\"demo\"\n");
+    EXPECT_EQ(testing_support::runCommand("mdb-export '" + path + "' new"), "us,pw\n\"demo\",\"demo\"\n");
 
     const auto js = mdbReaderDump(path);
     EXPECT_NE(js.find(R"({"table":"lodr","rowCount":20,"rows":[{"合同号":"HT2003-001","凭证号":"记字第1000号")"),
@@ -52,16 +52,16 @@ TEST(DatabaseCreator, TheDemoDatabaseReadsTheSameEverywhere) {
 }
 
 TEST(DatabaseCreator, NeverReplacesAnExistingFile) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
-    jettest::writeBytes(path, {1, 2, 3});
+    testing_support::writeBytes(path, {1, 2, 3});
     EXPECT_THROW(jettool::createDemoDatabase(path), jet::WriteRefused);
-    EXPECT_EQ(jettest::readBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testing_support::readBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST(DatabaseCreator, AnUnfinishedCreationLeavesNoFile) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
     {
         jet::DatabaseCreator creator(path);
@@ -74,10 +74,10 @@ TEST(DatabaseCreator, AnUnfinishedCreationLeavesNoFile) {
 // Enough rows that the page maps outgrow their inline bitmaps and the index
 // trees grow several levels.
 TEST(DatabaseCreator, LargeTablesWithIndexesStayConsistent) {
-    const jettest::NoDiskFlushes consistencyNotDurability;
-    jettest::ScratchFolder folder;
+    const testing_support::NoDiskFlushes consistencyNotDurability;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("big.mdb");
-    jettest::createIndexedLedger(path, 12000, {"合同号", "日期"});
+    testing_support::createIndexedLedger(path, 12000, {"合同号", "日期"});
     EXPECT_GT(std::filesystem::file_size(path), 512u * 4096u);
     EXPECT_EQ(checkFile(path), std::vector<std::string>{});
     EXPECT_EQ(mdbExportRowCount(path, "lodr"), 12000);
@@ -86,7 +86,7 @@ TEST(DatabaseCreator, LargeTablesWithIndexesStayConsistent) {
         auto& db = writer.database();
         const auto rows = db.readAll(db.table("lodr"));
         for (std::size_t i = 0; i < rows.size(); i += 40) writer.deleteRow("lodr", rows[i].address, rows[i].values);
-        writer.insertRow("lodr", jettest::ledgerRow(5));
+        writer.insertRow("lodr", testing_support::ledgerRow(5));
     }
     EXPECT_EQ(checkFile(path), std::vector<std::string>{});
     EXPECT_EQ(mdbExportRowCount(path, "lodr"), 11701);
@@ -100,7 +100,7 @@ namespace {
 // Memo and OLE values of every size: in the row, in one long-value row, and
 // in chains of them; replaced and deleted values give their rows back.
 TEST(LongValues, EverySizeReadsBackEverywhere) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("notes.mdb");
     jet::TableSpec tableSpec;
     tableSpec.name = "notes";
@@ -130,10 +130,10 @@ TEST(LongValues, EverySizeReadsBackEverywhere) {
         EXPECT_EQ(back[1], jet::Value(note)) << sizes[i];
         EXPECT_EQ(back[3], jet::Value(picture)) << sizes[i];
     }
-    const auto exported = jettest::runCommand("mdb-export '" + path + "' notes");
+    const auto exported = testing_support::runCommand("mdb-export '" + path + "' notes");
     EXPECT_NE(exported.find(jet::toUtf8(text(9000, u'甲'))), std::string::npos);
     EXPECT_NE(exported.find(jet::toUtf8(text(20000, u'a'))), std::string::npos);
-    EXPECT_NE(jettest::mdbReaderDump(path).find(jet::toUtf8(text(3000, u'a'))), std::string::npos);
+    EXPECT_NE(testing_support::mdbReaderDump(path).find(jet::toUtf8(text(3000, u'a'))), std::string::npos);
 
     const auto pagesBefore = std::filesystem::file_size(path);
     for (int round = 0; round < 3; ++round) {  // replaced values free their rows for the next ones
@@ -146,7 +146,7 @@ TEST(LongValues, EverySizeReadsBackEverywhere) {
     EXPECT_LE(std::filesystem::file_size(path), pagesBefore + 4096 * 20);  // one round's worth
     for (const auto& at : rows) writer.deleteRow("notes", at, db.readRow(db.table("notes"), at));
     EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "notes"), 0);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "notes"), 0);
 }
 
 }  // namespace

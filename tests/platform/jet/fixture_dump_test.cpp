@@ -2,7 +2,8 @@
 // reader made of it, except where that reader is known to be wrong: there the
 // right value is stated.
 
-#include "fixture_paths.h"
+#include "named_values.h"
+#include "support/shared_files.h"
 #include "value_text.h"
 
 #include "jet/database.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-using jet_test::fixture;
-using jet_test::fixturesDir;
-using jet_test::readFile;
+using testing_support::fixture;
+using testing_support::fixturesDir;
+using testing_support::readFile;
 
 std::string dump(jet::Database& db, const std::string& tableName) {
     const jet::TableDef& table = db.table(tableName);
@@ -124,7 +125,7 @@ TEST(JetFixtureDump, EveryTableEqualsTheReferenceDump) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + "/" + c.table);
         auto it = open.find(c.file);
-        if (it == open.end()) it = open.emplace(c.file, jet::Database::open(fixture(c.file))).first;
+        if (it == open.end()) it = open.emplace(c.file, jet::Database::open(fixture(std::string(c.file) + ".mdb"))).first;
         const std::string actual = dump(it->second, c.table);
         std::string expected = expectedDump(c.file, c.table);
         if (c.file == "overflow") {
@@ -143,7 +144,7 @@ TEST(JetFixtureDump, EveryTableEqualsTheReferenceDump) {
 }
 
 TEST(JetFixtureDump, MovedRowsKeepTheirPlace) {
-    jet::Database db = jet::Database::open(fixture("overflow"));
+    jet::Database db = jet::Database::open(fixture("overflow.mdb"));
     const auto rows = db.readAll(db.table("Table1"));
     ASSERT_EQ(rows.size(), 7u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -155,12 +156,14 @@ TEST(JetFixtureDump, MovedRowsKeepTheirPlace) {
 }
 
 TEST(JetFixtureDump, ZeroLengthTextIsNotNull) {
-    jet::Database db = jet::Database::open(fixture("tarv_plain"));
-    const auto rows = db.readAll(db.table("new"));
+    jet::Database db = jet::Database::open(fixture("tarv_plain.mdb"));
+    const auto& users = db.table("new");
+    const auto rows = db.readAll(users);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1].values[1], jet::Value(std::u16string()));  // Guest: ""
-    EXPECT_TRUE(jet::isNull(rows[3].values[1]));                   // nopass: Null
-    EXPECT_EQ(rows[2].values[0], jet::Value(u"张三"));
+    const auto column = [&](std::size_t row, const char* name) { return testing_support::valueOf(users, rows[row].values, name); };
+    EXPECT_EQ(column(1, "pw"), jet::Value(std::u16string()));  // Guest: ""
+    EXPECT_TRUE(jet::isNull(column(3, "pw")));                 // nopass: Null
+    EXPECT_EQ(column(2, "us"), jet::Value(u"张三"));
 }
 
 }  // namespace
@@ -169,7 +172,7 @@ namespace {
 
 TEST(JetFixtureDump, RowSetHoldsTheSameValues) {
     for (const char* file : {"alltypes", "ormtest", "wide", "numeric", "types2003", "overflow", "delcol"}) {
-        jet::Database db = jet::Database::open(fixture(file));
+        jet::Database db = jet::Database::open(fixture(std::string(file) + ".mdb"));
         for (const auto& name : db.tableNames()) {
             SCOPED_TRACE(std::string(file) + "/" + name);
             const jet::TableDef& table = db.table(name);

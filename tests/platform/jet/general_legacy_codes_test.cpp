@@ -1,5 +1,7 @@
 // Checks the program's own sort-code table against the published code tables,
 // character by character, for every UTF-16 code unit outside the surrogates.
+#include "support/shared_files.h"
+
 #include "jet/general_legacy_codes.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +69,7 @@ void expectMatches(char16_t unit, const std::string& line) {
 }
 
 TEST(GeneralLegacyCodes, EveryCharacterMatchesThePublishedTables) {
-    const std::string dir = std::string(HALDRIN_SHARED_DIR) + "/jet4/collation/";
+    const std::string dir = (testing_support::sharedJet4Dir() / "collation").string() + "/";
     const auto base = readLines(dir + "index_codes_genleg.txt");
     const auto ext = readLines(dir + "index_codes_ext_genleg.txt");
     ASSERT_GE(base.size(), 256u);

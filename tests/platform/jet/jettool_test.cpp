@@ -1,6 +1,6 @@
 // jettool's reading commands as the scripts and benchmarks call them.
 
-#include "fixture_paths.h"
+#include "support/shared_files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +28,26 @@ Outcome jettool(const std::string& arguments) {
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 TEST(Jettool, DumpsTablesAsTheReferenceDumps) {
-    const auto dump = jettool("dump " + quoted(jet_test::fixture("tarv_plain")) + " lodr");
+    const auto dump = jettool("dump " + quoted(testing_support::fixture("tarv_plain.mdb")) + " lodr");
     EXPECT_EQ(dump.status, 0);
-    EXPECT_EQ(dump.output, jet_test::readFile(jet_test::fixturesDir() / "expected/tarv_plain/lodr.csv"));
+    EXPECT_EQ(dump.output, testing_support::readFile(testing_support::fixturesDir() / "expected/tarv_plain/lodr.csv"));
 }
 
 TEST(Jettool, ListsTablesAndTheirSchema) {
-    const auto tables = jettool("tables " + quoted(jet_test::fixture("tarv_pk")));
+    const auto tables = jettool("tables " + quoted(testing_support::fixture("tarv_pk.mdb")));
     EXPECT_EQ(tables.status, 0);
     EXPECT_EQ(tables.output, "lodr\nnew\n");
-    const auto schema = jettool("schema " + quoted(jet_test::fixture("tarv_pk")) + " lodr");
+    const auto schema = jettool("schema " + quoted(testing_support::fixture("tarv_pk.mdb")) + " lodr");
     EXPECT_EQ(schema.status, 0);
     EXPECT_NE(schema.output.find("column 12 汇率 Decimal(18,4)"), std::string::npos) << schema.output;
     EXPECT_NE(schema.output.find("index PrimaryKey primary key unique required (ID)"), std::string::npos);
 }
 
 TEST(Jettool, ReportsFailuresWithAMessageAndAStatus) {
-    const auto jet3 = jettool("tables " + quoted(jet_test::fixture("nwind97")));
+    const auto jet3 = jettool("tables " + quoted(testing_support::fixture("nwind97.mdb")));
     EXPECT_EQ(jet3.status, 1);
     EXPECT_NE(jet3.output.find("Jet 3"), std::string::npos) << jet3.output;
-    const auto noTable = jettool("dump " + quoted(jet_test::fixture("tarv_pk")) + " nosuch");
+    const auto noTable = jettool("dump " + quoted(testing_support::fixture("tarv_pk.mdb")) + " nosuch");
     EXPECT_EQ(noTable.status, 1);
     EXPECT_NE(noTable.output.find("nosuch"), std::string::npos);
     EXPECT_EQ(jettool("frobnicate").status, 2);

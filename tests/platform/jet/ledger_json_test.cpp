@@ -2,7 +2,7 @@
 // as that writer's own reader lists them (one JSON object a row); for the big
 // file, the digest of the whole listing.
 
-#include "fixture_paths.h"
+#include "support/shared_files.h"
 #include "value_text.h"
 
 #include "jet/database.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using jet_test::fixturesDir;
+using testing_support::fixturesDir;
 
 std::string jsonString(const std::u16string& text) {
     std::string out = "\"";
@@ -84,21 +84,21 @@ std::string sha256(const std::string& text) {
 
 TEST(JetLedgerFiles, ReadAsTheirWritersReaderListsThem) {
     for (const char* file : {"tarv_plain", "tarv_pk", "tarv_textidx", "tarv_prc"}) {
-        jet::Database db = jet::Database::open(jet_test::fixture(file));
+        jet::Database db = jet::Database::open(testing_support::fixture(std::string(file) + ".mdb"));
         for (const char* table : {"lodr", "new"}) {
             SCOPED_TRACE(std::string(file) + "/" + table);
-            EXPECT_EQ(listing(db, table), jet_test::readFile(fixturesDir() / "expected" / file / (std::string(table) + ".jsonl")));
+            EXPECT_EQ(listing(db, table), testing_support::readFile(fixturesDir() / "expected" / file / (std::string(table) + ".jsonl")));
         }
     }
 }
 
 TEST(JetLedgerFiles, TheBigLedgerReadsWhole) {
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_big"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_big.mdb"));
     const std::string rows = listing(db, "lodr");
     const auto expected = fixturesDir() / "expected" / "tarv_big";
-    EXPECT_EQ(rows.substr(0, rows.find('\n', rows.find('\n') + 1) + 1), jet_test::readFile(expected / "lodr.head.jsonl"));
-    EXPECT_EQ(sha256(rows), jet_test::readFile(expected / "lodr.jsonl.sha256").substr(0, 64));
-    EXPECT_EQ(listing(db, "new"), jet_test::readFile(expected / "new.jsonl"));
+    EXPECT_EQ(rows.substr(0, rows.find('\n', rows.find('\n') + 1) + 1), testing_support::readFile(expected / "lodr.head.jsonl"));
+    EXPECT_EQ(sha256(rows), testing_support::readFile(expected / "lodr.jsonl.sha256").substr(0, 64));
+    EXPECT_EQ(listing(db, "new"), testing_support::readFile(expected / "new.jsonl"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace jettest {
+namespace testing_support {
 
 inline std::u16string contractNumber(int n) {
     static const char16_t* names[] = {u"合同甲-", u"合同乙-", u"合同丙-"};
@@ -59,4 +59,4 @@ inline void createIndexedLedger(const std::string& path, int rows,
     creator.commit();
 }
 
-}  // namespace jettest
+}  // namespace testing_support

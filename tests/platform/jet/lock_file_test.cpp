@@ -2,12 +2,13 @@
 #include "jet/lock_file.h"
 
 #include "scratch_folder.h"
+#include "support/unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(LockFile, NameReplacesTheExtension) {
 }
 
 TEST(LockFile, EachOpenerHasARecordAndTheLastRemovesTheFile) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto db = folder.file("tarv.mdb");
     const auto ldb = folder.file("tarv.ldb");
     {
@@ -26,7 +27,7 @@ TEST(LockFile, EachOpenerHasARecordAndTheLastRemovesTheFile) {
             jet::LockFile second(db, "Bob");
             EXPECT_EQ(first.slot(), 1);
             EXPECT_EQ(second.slot(), 2);
-            const auto bytes = jettest::readBytes(ldb);
+            const auto bytes = testing_support::readBytes(ldb);
             ASSERT_EQ(bytes.size(), 128u);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[32])), "Admin");
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[96])), "Bob");
@@ -40,10 +41,18 @@ TEST(LockFile, EachOpenerHasARecordAndTheLastRemovesTheFile) {
 }
 
 TEST(LockFile, AReadOnlyFolderIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
+    ASSERT_TRUE(testing_support::handToUnprivilegedUser(folder.path()));
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(jet::LockFile(folder.file("tarv.mdb")), jet::Error);
+    const std::string failure = testing_support::runAsUnprivilegedUser([&]() -> std::string {
+        try {
+            jet::LockFile lock(folder.file("tarv.mdb"));
+        } catch (const jet::Error&) {
+            return {};
+        }
+        return "a lock file was made in a read-only folder";
+    });
+    EXPECT_EQ(failure, "");
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
 }
 

@@ -1,7 +1,7 @@
 // Files that are not Jet 4.0 databases, or that this engine must not read,
 // are refused with a message naming the file and the reason.
 
-#include "fixture_paths.h"
+#include "support/shared_files.h"
 
 #include "jet/database.h"
 #include "jet/format.h"
@@ -15,7 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes fixtureBytes(const std::string& name) {
-    const std::string text = jet_test::readFile(jet_test::fixture(name));
+    const std::string text = testing_support::readFile(testing_support::fixture(name + ".mdb"));
     return Bytes(text.begin(), text.end());
 }
 
@@ -78,7 +78,7 @@ TEST(JetOpen, MissingFileNamesThePath) {
 }
 
 TEST(JetOpen, UnknownTableIsAnError) {
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_plain"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_plain.mdb"));
     EXPECT_THROW(db.table("nosuch"), jet::Error);
     EXPECT_EQ(db.table("LODR").name, "lodr");  // names ignore letter case
 }

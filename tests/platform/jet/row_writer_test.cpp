@@ -6,7 +6,9 @@
 
 #include "independent_readers.h"
 #include "ledger_rows.h"
+#include "named_values.h"
 #include "scratch_folder.h"
+#include "support/shared_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 
 namespace {
 
-using jettest::ledgerRow;
+using testing_support::ledgerRow;
 
 std::vector<std::string> problemsAfterReopening(const std::string& file) {
     auto db = jet::Database::open(file);
@@ -27,11 +29,11 @@ class RowWriterTest : public testing::Test {
 protected:
     std::string copyOf(const std::string& fixture) {
         const std::string path = folder.file(fixture);
-        std::filesystem::copy_file(jettest::sharedFixture(fixture), path);
+        std::filesystem::copy_file(testing_support::fixture(fixture), path);
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         return path;
     }
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
 };
 
 TEST_F(RowWriterTest, InsertsManyRowsKeepingEveryIndexExact) {
@@ -46,12 +48,12 @@ TEST_F(RowWriterTest, InsertsManyRowsKeepingEveryIndexExact) {
         EXPECT_EQ(lodr.lastAutoNumber, 900u);
         const auto last = db.readRow(lodr, added.back());
         EXPECT_EQ(std::get<std::int32_t>(last[0]), 900);  // AutoNumber
-        EXPECT_EQ(std::get<std::u16string>(last[1]), jettest::contractNumber(599));
+        EXPECT_EQ(std::get<std::u16string>(last[1]), testing_support::contractNumber(599));
         EXPECT_EQ(std::get<jet::Decimal>(last[12]).low, 60599u);
         EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 900);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), 900);
 }
 
 TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
@@ -63,19 +65,22 @@ TEST_F(RowWriterTest, UpdatesInPlaceAndBehindOverflowPointers) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::u16string longer(40, char16_t(u'甲' + i % 50));
         writer.updateRow("lodr", rows[i].address, rows[i].values,
-                         {{"产品名称", longer}, {"合同号", jettest::contractNumber(int(i) + 7)}});
+                         {{"产品名称", longer}, {"合同号", testing_support::contractNumber(int(i) + 7)}});
     }
     const auto& lodr = db.table("lodr");
     const auto after = db.readAll(lodr);
     ASSERT_EQ(after.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto now = db.readRow(lodr, rows[i].address);
-        EXPECT_EQ(std::get<std::u16string>(now[6]).size(), 40u);
-        EXPECT_EQ(now[0], rows[i].values[0]);  // the row kept its address and key
-        EXPECT_EQ(now[9], rows[i].values[9]);
+        const auto column = [&](const std::vector<jet::Value>& row, const char* name) {
+            return testing_support::valueOf(lodr, row, name);
+        };
+        EXPECT_EQ(std::get<std::u16string>(column(now, "产品名称")).size(), 40u);
+        EXPECT_EQ(column(now, "ID"), column(rows[i].values, "ID"));  // the row kept its address and key
+        EXPECT_EQ(column(now, "收入"), column(rows[i].values, "收入"));
     }
     EXPECT_EQ(jet::checkTable(db, lodr), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 300);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), 300);
 }
 
 TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
@@ -94,7 +99,7 @@ TEST_F(RowWriterTest, DeletesRowsAndTheirIndexEntries) {
         writer.insertRow("lodr", ledgerRow(1));
     }
     EXPECT_EQ(problemsAfterReopening(path), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 1);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), 1);
 }
 
 TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
@@ -102,7 +107,7 @@ TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
     jet::DatabaseWriter writer(path);
     auto& db = writer.database();
     const auto rows = db.readAll(db.table("lodr"));
-    const auto before = jettest::readBytes(path);
+    const auto before = testing_support::readBytes(path);
     auto stale = rows[3].values;
     stale[4] = std::u16string(u"changed meanwhile");
     auto badRate = ledgerRow(1);
@@ -130,13 +135,13 @@ TEST_F(RowWriterTest, RefusedChangesLeaveTheFileAsItWas) {
     };
     for (const auto& c : cases) {
         EXPECT_THROW(c.change(), jet::WriteRefused) << c.name;
-        EXPECT_EQ(jettest::readBytes(path), before) << c.name;
+        EXPECT_EQ(testing_support::readBytes(path), before) << c.name;
     }
 }
 
 TEST_F(RowWriterTest, TablesWithIndexesOfAnotherSortOrderAreReadOnly) {
     const auto path = copyOf("tarv_prc.mdb");
-    const auto before = jettest::readBytes(path);
+    const auto before = testing_support::readBytes(path);
     jet::DatabaseWriter writer(path);
     ASSERT_TRUE(writer.whyNotWritable("lodr").has_value());
     EXPECT_NE(writer.whyNotWritable("lodr")->find("General"), std::string::npos);
@@ -146,7 +151,7 @@ TEST_F(RowWriterTest, TablesWithIndexesOfAnotherSortOrderAreReadOnly) {
     } catch (const jet::WriteRefused& e) {
         EXPECT_NE(std::string(e.what()).find("lodr"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(jettest::readBytes(path), before);
+    EXPECT_EQ(testing_support::readBytes(path), before);
     EXPECT_FALSE(writer.whyNotWritable("new").has_value());  // other tables stay writable
     EXPECT_NO_THROW(writer.database().readAll(writer.database().table("lodr")));
 }
@@ -156,11 +161,13 @@ TEST_F(RowWriterTest, TablesWithoutIndexesAndNullsRoundTrip) {
     jet::DatabaseWriter writer(path);
     const auto at = writer.insertRow("lodr", {{"合同号", std::u16string(u"abc")}, {"数量2", std::int16_t(-3)}});
     auto& db = writer.database();
-    const auto row = db.readRow(db.table("lodr"), at);
-    EXPECT_EQ(row[0], jet::Value(std::u16string(u"abc")));  // compressed, read back the same
-    EXPECT_EQ(row[9], jet::Value(std::int32_t(-3)));
-    EXPECT_TRUE(jet::isNull(row[1]));
-    EXPECT_TRUE(jet::isNull(row[11]));
+    const auto& lodr = db.table("lodr");
+    const auto row = db.readRow(lodr, at);
+    using testing_support::valueOf;
+    EXPECT_EQ(valueOf(lodr, row, "合同号"), jet::Value(std::u16string(u"abc")));  // compressed, read back the same
+    EXPECT_EQ(valueOf(lodr, row, "数量2"), jet::Value(std::int32_t(-3)));
+    EXPECT_TRUE(jet::isNull(valueOf(lodr, row, "凭证号")));
+    EXPECT_TRUE(jet::isNull(valueOf(lodr, row, "汇率")));
     EXPECT_EQ(jet::checkTable(db, db.table("lodr")), std::vector<std::string>{});
 }
 
@@ -170,7 +177,7 @@ TEST(FixtureIndexes, OurKeysEqualEveryStoredEntryOfEveryFixture) {
                               "tarv_pk.mdb", "tarv_plain.mdb", "tarv_prc.mdb", "tarv_textidx.mdb",
                               "types2003.mdb", "unicode.mdb", "wide.mdb"};
     for (const char* name : fixtures) {
-        auto db = jet::Database::open(jettest::sharedFixture(name));
+        auto db = jet::Database::open(testing_support::fixture(name));
         for (const auto& problem : jet::checkDatabase(db)) {
             // Jet leaves a stale row count in a file closed uncleanly; only ours must be exact.
             if (problem.find("the definition counts") != std::string::npos) continue;
@@ -184,18 +191,18 @@ TEST(FixtureIndexes, OurKeysEqualEveryStoredEntryOfEveryFixture) {
 namespace {
 
 TEST(TableCheck, FindsADamagedIndexAndAWrongRowCount) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("damaged.mdb");
-    auto bytes = jettest::readBytes(jettest::sharedFixture("tarv_textidx.mdb"));
+    auto bytes = testing_support::readBytes(testing_support::fixture("tarv_textidx.mdb"));
     std::uint32_t root = 0, definition = 0;
     {
-        auto db = jet::Database::open(jettest::sharedFixture("tarv_textidx.mdb"));
+        auto db = jet::Database::open(testing_support::fixture("tarv_textidx.mdb"));
         root = db.table("lodr").realIndexes.at(1).rootPage;
         definition = db.table("lodr").definitionPage;
     }
     bytes[root * 4096 + 0x1E0 + 3] ^= 0x01;   // a key byte of the first entry
     bytes[definition * 4096 + 0x10] += 1;     // the row count
-    jettest::writeBytes(path, bytes);
+    testing_support::writeBytes(path, bytes);
     auto db = jet::Database::open(path);
     const auto problems = jet::checkTable(db, db.table("lodr"));
     ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
@@ -208,24 +215,24 @@ TEST(TableCheck, FindsADamagedIndexAndAWrongRowCount) {
 namespace {
 
 TEST(DatabaseWriter, FilesItCannotWriteAreRefusedUntouched) {
-    jettest::ScratchFolder folder;
-    auto truncated = jettest::readBytes(jettest::sharedFixture("tarv_plain.mdb"));
+    testing_support::ScratchFolder folder;
+    auto truncated = testing_support::readBytes(testing_support::fixture("tarv_plain.mdb"));
     truncated.resize(truncated.size() / 2 + 100);
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
     };
     const Case cases[] = {
-        {"Jet 3", jettest::readBytes(jettest::sharedFixture("gbk97.mdb"))},
+        {"Jet 3", testing_support::readBytes(testing_support::fixture("gbk97.mdb"))},
         {"cut short", truncated},
         {"not a database", std::vector<std::uint8_t>(8192, 'x')},
         {"empty", {}},
     };
     for (const auto& c : cases) {
         const auto path = folder.file(std::string(c.name) + ".mdb");
-        jettest::writeBytes(path, c.bytes);
+        testing_support::writeBytes(path, c.bytes);
         EXPECT_THROW(jet::DatabaseWriter{path}, jet::WriteRefused) << c.name;
-        EXPECT_EQ(jettest::readBytes(path), c.bytes) << c.name;
+        EXPECT_EQ(testing_support::readBytes(path), c.bytes) << c.name;
         EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path))) << c.name;
     }
     EXPECT_THROW(jet::DatabaseWriter{folder.file("missing.mdb")}, jet::WriteRefused);
@@ -233,16 +240,16 @@ TEST(DatabaseWriter, FilesItCannotWriteAreRefusedUntouched) {
 
 // Every write point of a real insert, update and delete, failing in turn.
 TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
-    jettest::createIndexedLedger(path, 30);
-    const auto before = jettest::readBytes(path);
+    testing_support::createIndexedLedger(path, 30);
+    const auto before = testing_support::readBytes(path);
 
     const auto changes = [&](jet::DatabaseWriter& writer, int which) {
         auto& db = writer.database();
         const auto row = db.readAll(db.table("lodr")).at(3);
         switch (which) {
-        case 0: writer.insertRow("lodr", jettest::ledgerRow(77)); break;
+        case 0: writer.insertRow("lodr", testing_support::ledgerRow(77)); break;
         case 1: writer.updateRow("lodr", row.address, row.values, {{"合同号", std::u16string(u"合同戊-1")}}); break;
         default: writer.deleteRow("lodr", row.address, row.values); break;
         }
@@ -255,14 +262,14 @@ TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
             changes(writer, which);
             points = jet::writePointsPassed();
         }
-        jettest::writeBytes(path, before);
+        testing_support::writeBytes(path, before);
         for (std::uint64_t n = 1; n <= points; ++n) {
             SCOPED_TRACE(testing::Message() << "change " << which << ", failing write point " << n);
             jet::DatabaseWriter writer(path);
             jet::armFault({n, jet::FaultAction::Fail});
             EXPECT_THROW(changes(writer, which), jet::IoError);
             jet::disarmFault();
-            EXPECT_EQ(jettest::readBytes(path), before);
+            EXPECT_EQ(testing_support::readBytes(path), before);
             EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
         }
     }
@@ -280,10 +287,10 @@ TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
                               "idxtypes.mdb", "index2000.mdb", "numeric.mdb", "ormtest.mdb", "overflow.mdb",
                               "tarv_pk.mdb", "tarv_plain.mdb", "tarv_textidx.mdb", "types2003.mdb",
                               "unicode.mdb", "wide.mdb"};
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     for (const char* name : fixtures) {
         const auto path = folder.file(name);
-        std::filesystem::copy_file(jettest::sharedFixture(name), path);
+        std::filesystem::copy_file(testing_support::fixture(name), path);
         jet::DatabaseWriter writer(path);
         auto& db = writer.database();
         for (const auto& tableName : db.tableNames()) {
@@ -306,7 +313,7 @@ TEST(FixtureWrites, EveryTableOfEveryFixtureStaysSound) {
             const auto last = db.readAll(db.table(tableName)).back();
             writer.deleteRow(tableName, last.address, last.values);
             EXPECT_EQ(jet::checkTable(db, db.table(tableName)), std::vector<std::string>{});
-            EXPECT_EQ(jettest::mdbExportRowCount(path, tableName), int(db.readAll(db.table(tableName)).size()));
+            EXPECT_EQ(testing_support::mdbExportRowCount(path, tableName), int(db.readAll(db.table(tableName)).size()));
         }
     }
 }

@@ -11,7 +11,7 @@
 
 #include <stdlib.h>
 
-namespace jettest {
+namespace testing_support {
 
 class ScratchFolder {
 public:
@@ -40,15 +40,11 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string sharedFixture(const std::string& name) {
-    return std::string(HALDRIN_SHARED_DIR) + "/jet4/fixtures/" + name;
-}
-
-}  // namespace jettest
+}  // namespace testing_support
 
 #include "jet/fault_injection.h"
 
-namespace jettest {
+namespace testing_support {
 
 // For tests of locking, kills and consistency, which need no data to survive
 // a power loss: the write path skips its flushes while this lives.
@@ -57,4 +53,4 @@ struct NoDiskFlushes {
     ~NoDiskFlushes() { jet::skipFlushesForTests(false); }
 };
 
-}  // namespace jettest
+}  // namespace testing_support

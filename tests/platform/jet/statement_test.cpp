@@ -1,10 +1,14 @@
 // The statements the ledger issues, run over a real ledger file.
 
-#include "fixture_paths.h"
+#include "named_values.h"
+#include "support/shared_files.h"
 
 #include "jet/statement.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,53 +50,60 @@ TEST(JetStatement, RefusesOtherShapes) {
         try {
             jet::parseStatement(sql);
             ADD_FAILURE() << "accepted";
-        } catch (const jet::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(jet::statement_message::kUnsupported), std::string::npos);
+        } catch (const jet::StatementError& e) {
+            EXPECT_EQ(e.reason(), jet::StatementError::Reason::Unsupported);
+            EXPECT_EQ(e.subject(), sql);
         }
     }
 }
 
 class JetStatementRun : public ::testing::Test {
 protected:
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_plain"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_plain.mdb"));
 
-    std::string failure(const char* sql, const jet::StatementParameters& parameters = {}) {
+    // The reason and subject of the refusal, or nothing when it ran.
+    std::optional<std::pair<jet::StatementError::Reason, std::string>> failure(
+        const char* sql, const jet::StatementParameters& parameters = {}) {
         try {
             jet::runQuery(db, sql, parameters);
-        } catch (const jet::Error& e) {
-            return e.what();
+        } catch (const jet::StatementError& e) {
+            return std::pair(e.reason(), e.subject());
         }
-        return "(ran)";
+        return std::nullopt;
     }
 };
 
 TEST_F(JetStatementRun, WhereComparesTextIgnoringCase) {
     const auto result = jet::runQuery(db, "select * from [new] where us = :name", {{"NAME", std::u16string(u"ADMIN")}});
     ASSERT_EQ(result.rows.size(), 1u);
-    EXPECT_EQ(result.rows[0].values[1], jet::Value(std::u16string(u"secret")));
+    EXPECT_EQ(testing_support::valueOf(db.table("new"), result.rows[0].values, "pw"), jet::Value(std::u16string(u"secret")));
     EXPECT_EQ(result.baseTable, "new");
 }
 
 TEST_F(JetStatementRun, WhereFindsEveryRowOfAContract) {
     const auto all = jet::runQuery(db, "select * from lodr", {});
     ASSERT_EQ(all.rows.size(), 60u);
-    const jet::Value contract = all.rows[0].values[0];
+    const auto contractOf = [&](const jet::Row& row) { return testing_support::valueOf(db.table("lodr"), row.values, "合同号"); };
+    const jet::Value contract = contractOf(all.rows[0]);
     std::size_t expected = 0;
-    for (const auto& row : all.rows) expected += row.values[0] == contract;
+    for (const auto& row : all.rows) expected += contractOf(row) == contract;
     const auto some = jet::runQuery(db, "select * from lodr where 合同号 = :p", {{"p", contract}});
     EXPECT_EQ(some.rows.size(), expected);
     EXPECT_GT(expected, 1u);
-    for (const auto& row : some.rows) EXPECT_EQ(row.values[0], contract);
+    for (const auto& row : some.rows) EXPECT_EQ(contractOf(row), contract);
     // A value never becomes part of the statement: quotes in it are just text.
     EXPECT_TRUE(jet::runQuery(db, "select * from lodr where 合同号 = :p", {{"p", std::u16string(u"x' or '1'='1")}}).rows.empty());
 }
 
 TEST_F(JetStatementRun, FailsAsTheDatabaseWould) {
-    EXPECT_EQ(failure("select sum(数量1) as 合计1 from lodr group by n"), jet::statement_message::kMissingParameter);
-    EXPECT_EQ(failure("select * from lodr where 合同号 = :p"), jet::statement_message::kMissingParameter);
+    using Reason = jet::StatementError::Reason;
+    using Failure = std::pair<Reason, std::string>;
+    EXPECT_EQ(failure("select sum(数量1) as 合计1 from lodr group by n"), Failure(Reason::MissingParameter, "n"));
+    EXPECT_EQ(failure("select * from lodr where 合同号 = :p"), Failure(Reason::MissingParameter, "p"));
     EXPECT_EQ(failure("select * from lodr where nosuch = :p", {{"p", std::int32_t(1)}}),
-              jet::statement_message::kMissingParameter);
-    EXPECT_EQ(failure("select * from nosuch"), jet::statement_message::tableNotFound("nosuch"));
+              Failure(Reason::MissingParameter, "nosuch"));
+    EXPECT_EQ(failure("select * from nosuch"), Failure(Reason::TableNotFound, "nosuch"));
+    EXPECT_EQ(failure("delete * from lodr"), Failure(Reason::Unsupported, "delete * from lodr"));
 }
 
 TEST_F(JetStatementRun, DeleteListsEveryRowWithItsAddress) {
@@ -107,7 +118,7 @@ TEST_F(JetStatementRun, DeleteListsEveryRowWithItsAddress) {
 namespace {
 
 TEST(JetReadRow, ReadsByAddressAndRefusesAMissingRow) {
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_plain"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_plain.mdb"));
     const jet::TableDef& users = db.table("new");
     const auto rows = db.readAll(users);
     ASSERT_FALSE(rows.empty());

@@ -2,7 +2,7 @@
 // sort order) and indexes (columns, direction, flags, kinds), checked against
 // what other readers report for the fixture files.
 
-#include "fixture_paths.h"
+#include "support/shared_files.h"
 
 #include "jet/database.h"
 #include "jet/format.h"
@@ -52,13 +52,13 @@ TEST(JetTableDefinition, IndexesAsOtherReadersReportThem) {
         {"alltypes", "t_alltypes", ""},
     };
     for (const auto& c : cases) {
-        jet::Database db = jet::Database::open(jet_test::fixture(c.file));
+        jet::Database db = jet::Database::open(testing_support::fixture(std::string(c.file) + ".mdb"));
         EXPECT_EQ(describeIndexes(db.table(c.table)), c.indexes) << c.file << "/" << c.table;
     }
 }
 
 TEST(JetTableDefinition, ColumnsKeepTheirStoredPlaces) {
-    jet::Database db = jet::Database::open(jet_test::fixture("delcol"));
+    jet::Database db = jet::Database::open(testing_support::fixture("delcol.mdb"));
     const jet::TableDef& t = db.table("Table1");
     ASSERT_EQ(t.columns.size(), 4u);
     std::vector<int> numbers;
@@ -68,7 +68,7 @@ TEST(JetTableDefinition, ColumnsKeepTheirStoredPlaces) {
 }
 
 TEST(JetTableDefinition, LedgerColumnsTypesAndSortOrder) {
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_prc"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_prc.mdb"));
     const jet::TableDef& lodr = db.table("lodr");
     namespace C = jet::format::column_type;
     const jet::Column* contract = lodr.findColumn("合同号");
@@ -92,7 +92,7 @@ TEST(JetTableDefinition, LedgerColumnsTypesAndSortOrder) {
 namespace {
 
 TEST(JetTableDefinition, DefinitionsStayValidAcrossARefresh) {
-    jet::Database db = jet::Database::open(jet_test::fixture("tarv_pk"));
+    jet::Database db = jet::Database::open(testing_support::fixture("tarv_pk.mdb"));
     const jet::TableDef& lodr = db.table("lodr");
     const jet::Column* contract = lodr.findColumn("合同号");
     const std::uint32_t rows = lodr.rowCount;

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         path = folder.file("db.mdb");
         before = patternFile(4);
-        jettest::writeBytes(path, before);
+        testing_support::writeBytes(path, before);
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
     }
@@ -55,7 +55,7 @@ protected:
         return after;
     }
 
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     std::string path;
     std::vector<std::uint8_t> before;
     int fd = -1;
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(WriteTransactionTest, CommitWritesEveryChangeAndRemovesTheJournal) {
     changeAndCommit();
-    EXPECT_EQ(jettest::readBytes(path), expectedAfter());
+    EXPECT_EQ(testing_support::readBytes(path), expectedAfter());
     EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
 }
 
@@ -73,7 +73,7 @@ TEST_F(WriteTransactionTest, WithoutCommitNothingIsWritten) {
         tx.pageForWrite(2)[7] = 1;
         tx.appendPage();
     }
-    EXPECT_EQ(jettest::readBytes(path), before);
+    EXPECT_EQ(testing_support::readBytes(path), before);
 }
 
 TEST_F(WriteTransactionTest, ReadsPastTheEndAreRefused) {
@@ -86,14 +86,14 @@ TEST_F(WriteTransactionTest, AFailureAtAnyWritePointLeavesTheFileAsItWas) {
     changeAndCommit();
     const auto points = jet::writePointsPassed();
     ASSERT_GE(points, 5u);  // journal, its flushes, pages, flush, removal
-    jettest::writeBytes(path, before);
+    testing_support::writeBytes(path, before);
 
     for (std::uint64_t n = 1; n <= points; ++n) {
         SCOPED_TRACE(n);
         jet::armFault({n, jet::FaultAction::Fail});
         EXPECT_THROW(changeAndCommit(), jet::IoError);
         jet::disarmFault();
-        EXPECT_EQ(jettest::readBytes(path), before);
+        EXPECT_EQ(testing_support::readBytes(path), before);
         EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
     }
 }
@@ -106,7 +106,7 @@ TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsUndoneByTheNextWriter) {
     int sawOld = 0, sawNew = 0;
     for (std::uint64_t n = 1; n <= points + 1; ++n) {
         SCOPED_TRACE(n);
-        jettest::writeBytes(path, before);
+        testing_support::writeBytes(path, before);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -118,7 +118,7 @@ TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsUndoneByTheNextWriter) {
         ::waitpid(child, &status, 0);
         // Opening for the next write rolls back whatever the killed one left.
         { jet::WriteTransaction next(fd, path); }
-        const auto now = jettest::readBytes(path);
+        const auto now = testing_support::readBytes(path);
         if (now == before) ++sawOld;
         else if (now == after) ++sawNew;
         else ADD_FAILURE() << "half-changed file after a kill at write point " << n;
@@ -130,12 +130,12 @@ TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsUndoneByTheNextWriter) {
 
 TEST_F(WriteTransactionTest, AJournalCutShortIsDiscardedWithoutTouchingTheFile) {
     jet::writeJournal(jet::journalPathFor(path), 2 * kPage, {{1, std::vector<std::uint8_t>(kPage, 9)}});
-    auto journal = jettest::readBytes(jet::journalPathFor(path));
+    auto journal = testing_support::readBytes(jet::journalPathFor(path));
     journal.erase(journal.end() - 10, journal.end());
-    jettest::writeBytes(jet::journalPathFor(path), journal);
+    testing_support::writeBytes(jet::journalPathFor(path), journal);
 
     EXPECT_FALSE(jet::recoverUnfinishedWrite(fd, path));
-    EXPECT_EQ(jettest::readBytes(path), before);
+    EXPECT_EQ(testing_support::readBytes(path), before);
     EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
 }
 
@@ -145,12 +145,12 @@ TEST_F(WriteTransactionTest, ACompleteJournalIsRolledBack) {
     auto expected = before;
     expected.resize(3 * kPage);
     std::fill_n(expected.begin() + kPage, kPage, 9);
-    EXPECT_EQ(jettest::readBytes(path), expected);
+    EXPECT_EQ(testing_support::readBytes(path), expected);
 }
 
 TEST_F(WriteTransactionTest, AFileOfPartPagesIsRefused) {
     before.push_back(0);
-    jettest::writeBytes(path, before);
+    testing_support::writeBytes(path, before);
     EXPECT_THROW(jet::WriteTransaction(fd, path), jet::WriteRefused);
 }
 

@@ -12,13 +12,13 @@ using namespace reporting;
 
 namespace {
 
-const auto* const application = fixtures::registerApplication<QGuiApplication>;
+const auto* const application = testing_support::registerApplication<QGuiApplication>;
 
 constexpr double half = frameLineWidthMm / 2;
 
 class ReportingDisplayList : public ::testing::Test {
 protected:
-    DisplayList firstPage(fixtures::MemoryRows& rows)
+    DisplayList firstPage(testing_support::MemoryRows& rows)
     {
         std::vector<RecordedPage> pages;
         GenerationMonitor quiet;
@@ -27,7 +27,7 @@ protected:
         return displayList(layout, pages.at(0));
     }
 
-    ReportLayout layout = fixtures::smallLayout();
+    ReportLayout layout = testing_support::smallLayout();
 };
 
 size_t indexOfText(const DisplayList& list, const QString& text)
@@ -42,7 +42,7 @@ size_t indexOfText(const DisplayList& list, const QString& text)
 
 TEST_F(ReportingDisplayList, PlacesTextsInMillimetresFromThePaperCorner)
 {
-    fixtures::MemoryRows rows(std::vector<fixtures::MemoryRows::Row>{
+    testing_support::MemoryRows rows(std::vector<testing_support::MemoryRows::Row>{
         {{"code", "K-7"}, {"name", "a rather long product name"}, {"amount", "5"}}});
     const DisplayList list = firstPage(rows);
 
@@ -74,7 +74,7 @@ TEST_F(ReportingDisplayList, PlacesTextsInMillimetresFromThePaperCorner)
 
 TEST_F(ReportingDisplayList, DrawsBackgroundFirstThenControlsThenFrameLinesInsideTheEdges)
 {
-    fixtures::MemoryRows rows(std::vector<fixtures::MemoryRows::Row>{
+    testing_support::MemoryRows rows(std::vector<testing_support::MemoryRows::Row>{
         {{"code", "K"}, {"name", "wide wide wide wide"}, {"amount", "5"}}});
     const DisplayList list = firstPage(rows);
 
@@ -115,7 +115,7 @@ TEST_F(ReportingDisplayList, DrawsBackgroundFirstThenControlsThenFrameLinesInsid
 
 TEST_F(ReportingDisplayList, EmptyValuesDrawNothingAndBoxesDrawOnlyTheirFrame)
 {
-    fixtures::MemoryRows rows;
+    testing_support::MemoryRows rows;
     const DisplayList list = firstPage(rows);
     EXPECT_EQ(list.findText(""), nullptr);
     EXPECT_EQ(list.findText("Name"), nullptr) << "no column header without rows";

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace reporting;
-using fixtures::MemoryRows;
+using testing_support::MemoryRows;
 
 namespace {
 
@@ -59,7 +59,7 @@ Generation generate(const ReportLayout& layout, RowSource& rows, GenerationMonit
 
 Generation generate(RowSource& rows)
 {
-    static const ReportLayout layout = fixtures::smallLayout();
+    static const ReportLayout layout = testing_support::smallLayout();
     Watcher watcher;
     return generate(layout, rows, watcher);
 }
@@ -135,7 +135,7 @@ TEST(ReportingGenerator, EveryWalkStartsFromTheFirstRow)
 
 TEST(ReportingGenerator, LetsMessagesRunOncePerRowAndReportsProgress)
 {
-    const ReportLayout layout = fixtures::smallLayout();
+    const ReportLayout layout = testing_support::smallLayout();
     MemoryRows rows = ledger(4);
     Watcher watcher;
     generate(layout, rows, watcher);
@@ -145,7 +145,7 @@ TEST(ReportingGenerator, LetsMessagesRunOncePerRowAndReportsProgress)
 
 TEST(ReportingGenerator, CancellingStopsBeforeTheNextRowAndDeliversNothingMore)
 {
-    const ReportLayout layout = fixtures::smallLayout();
+    const ReportLayout layout = testing_support::smallLayout();
     MemoryRows rows = ledger(12);
     Watcher watcher;
     watcher.cancelAfterRuns = 3;  // title and two lines, then cancelled
@@ -157,7 +157,7 @@ TEST(ReportingGenerator, CancellingStopsBeforeTheNextRowAndDeliversNothingMore)
 
 TEST(ReportingGenerator, AFailingRowEndsTheWalkWithTheErrorKeepingFinishedPages)
 {
-    const ReportLayout layout = fixtures::smallLayout();
+    const ReportLayout layout = testing_support::smallLayout();
     MemoryRows rows = ledger(12);
     rows.failAtRow = 6;  // on page 2
     Watcher watcher;

@@ -7,7 +7,7 @@ using namespace reporting;
 
 TEST(ReportingLayoutReader, ReadsPageBandsControlsAndFonts)
 {
-    const ReportLayout layout = fixtures::smallLayout();
+    const ReportLayout layout = testing_support::smallLayout();
     EXPECT_EQ(layout.page.orientation, QPageLayout::Landscape);
     EXPECT_DOUBLE_EQ(layout.page.paperWidthMm, 297);
     EXPECT_DOUBLE_EQ(layout.page.printableWidthMm(), 267);

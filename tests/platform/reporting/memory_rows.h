@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-namespace reporting::fixtures {
+namespace testing_support {
 
 // Rows held in memory, one map of field texts per row; counts what the
 // engine asks of it.
-class MemoryRows : public RowSource {
+class MemoryRows : public reporting::RowSource {
 public:
     using Row = std::map<QString, QString>;
 
@@ -76,4 +76,4 @@ private:
     int current_ = 0;
 };
 
-}  // namespace reporting::fixtures
+}  // namespace testing_support

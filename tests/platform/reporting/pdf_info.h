@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-namespace reporting::fixtures {
+namespace testing_support {
 
 // What pdfinfo reads back from a PDF file.
 struct PdfInfo {
@@ -53,4 +53,4 @@ inline QRectF inkBoxMm(const QString& pdf, int page)
     return QRectF(box.left() * mm, box.top() * mm, box.width() * mm, box.height() * mm);
 }
 
-}  // namespace reporting::fixtures
+}  // namespace testing_support

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace reporting;
-using fixtures::MemoryRows;
+using testing_support::MemoryRows;
 
 namespace {
 
-const auto* const application = fixtures::registerApplication<QApplication>;
+const auto* const application = testing_support::registerApplication<QApplication>;
 
 class ReportingPreview : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ protected:
 TEST_F(ReportingPreview, OpensAPlainCentredWindowAndReturnsWhenItCloses)
 {
     MemoryRows rows(ledger(12));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     bool checked = false;
     previewThen(report, [&](PreviewWindow* w) {
         EXPECT_EQ(w->windowTitle(), "Print Preview");
@@ -74,7 +74,7 @@ TEST_F(ReportingPreview, OpensAPlainCentredWindowAndReturnsWhenItCloses)
 TEST_F(ReportingPreview, PageKeysWorkWherever)
 {
     MemoryRows rows(ledger(12));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     previewThen(report, [&](PreviewWindow* w) {
         struct Step {
             QKeyCombination key;
@@ -99,7 +99,7 @@ TEST_F(ReportingPreview, PageKeysWorkWherever)
 TEST_F(ReportingPreview, EscapeClosesTheWindow)
 {
     MemoryRows rows(ledger(2));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     QObject::connect(&report, &Report::previewOpened, [](PreviewWindow* w) {
         QObject::connect(w, &PreviewWindow::generationFinished, w, [w] {
             QTimer::singleShot(0, w, [w] {
@@ -115,7 +115,7 @@ TEST_F(ReportingPreview, EscapeClosesTheWindow)
 TEST_F(ReportingPreview, ClosingWhileGeneratingStopsTheWalk)
 {
     MemoryRows rows(ledger(40));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     rows.onNext = [&](int row) {
         if (row == 9) {
             EXPECT_FALSE(report.previewWindow()->isFinished());
@@ -132,7 +132,7 @@ TEST_F(ReportingPreview, ClosingWhileGeneratingStopsTheWalk)
 TEST_F(ReportingPreview, QuittingTheApplicationEndsTheWait)
 {
     MemoryRows rows(ledger(2));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     QObject::connect(&report, &Report::previewOpened, [](PreviewWindow* w) {
         QObject::connect(w, &PreviewWindow::generationFinished, w, [w] {
             QTimer::singleShot(0, w, [] { QCoreApplication::exit(0); });
@@ -149,7 +149,7 @@ TEST_F(ReportingPreview, QuittingTheApplicationEndsTheWait)
 TEST_F(ReportingPreview, ATerminationRequestEndsTheWait)
 {
     MemoryRows rows(ledger(2));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     bool terminating = false;
     report.setTerminationCheck([&] { return terminating; });
     QObject::connect(&report, &Report::previewOpened, [&](PreviewWindow* w) {
@@ -162,7 +162,7 @@ TEST_F(ReportingPreview, ATerminationRequestEndsTheWait)
 TEST_F(ReportingPreview, PrintsTheRowsAsTheyAreAtPrintingToAPdfFile)
 {
     MemoryRows rows(ledger(3));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     const QString pdf = dir.filePath("out.pdf");
     report.printerSettings().outputFileName = pdf;
     previewThen(report, [&](PreviewWindow* w) {
@@ -171,7 +171,7 @@ TEST_F(ReportingPreview, PrintsTheRowsAsTheyAreAtPrintingToAPdfFile)
         w->printAction()->trigger();
         EXPECT_EQ(w->pageCount(), 1) << "the preview stays unchanged";
     });
-    const fixtures::PdfInfo info = fixtures::readPdfInfo(pdf);
+    const testing_support::PdfInfo info = testing_support::readPdfInfo(pdf);
     EXPECT_EQ(info.pages, 3);
     EXPECT_NEAR(info.widthPt, 841.89, 0.5);  // A4 landscape
     EXPECT_NEAR(info.heightPt, 595.28, 0.5);
@@ -185,7 +185,7 @@ TEST_F(ReportingPreview, PrintingUsesTheStoredPageRangeAndCopies)
     };
     for (const Case c : {Case{1, 2, 3, 2}, Case{2, 0, 0, 6}, Case{1, 3, 9, 1}}) {
         MemoryRows rows(ledger(12));
-        Report report(fixtures::smallLayout(), rows);
+        Report report(testing_support::smallLayout(), rows);
         const QString pdf = dir.filePath(QString("range%1%2%3.pdf").arg(c.copies).arg(c.first).arg(c.last));
         PrinterSettings& settings = report.printerSettings();
         settings.copies = c.copies;
@@ -193,14 +193,14 @@ TEST_F(ReportingPreview, PrintingUsesTheStoredPageRangeAndCopies)
         settings.lastPage = c.last;
         settings.outputFileName = pdf;
         report.print();
-        EXPECT_EQ(fixtures::readPdfInfo(pdf).pages, c.pages) << c.copies << " " << c.first;
+        EXPECT_EQ(testing_support::readPdfInfo(pdf).pages, c.pages) << c.copies << " " << c.first;
     }
 }
 
 TEST_F(ReportingPreview, PrintDoesNothingUntilEveryPageExists)
 {
     MemoryRows rows(ledger(12));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     const QString pdf = dir.filePath("early.pdf");
     report.printerSettings().outputFileName = pdf;
     rows.onNext = [&](int row) {
@@ -214,7 +214,7 @@ TEST_F(ReportingPreview, PrintDoesNothingUntilEveryPageExists)
 TEST_F(ReportingPreview, PrinterSetupKeepsConfirmedChoicesOnly)
 {
     MemoryRows rows(ledger(12));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     int offeredPages = 0;
     bool confirm = false;
     report.setPrintDialog([&](QPrinter& printer, int pages, QWidget*) {
@@ -241,7 +241,7 @@ TEST_F(ReportingPreview, AFailedWalkLeavesThePreviewOpenWithTheFinishedPages)
 {
     MemoryRows rows(ledger(12));
     rows.failAtRow = 6;
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     EXPECT_THROW(report.preview(), std::runtime_error);
     ASSERT_NE(report.previewWindow(), nullptr);
     EXPECT_EQ(report.previewWindow()->pageCount(), 1);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace reporting::fixtures {
+namespace testing_support {
 
 // The one application object of a test process, made before the first test
 // and freed after the last, while Qt's own statics still live.
@@ -25,4 +25,4 @@ template <typename App>
 ::testing::Environment* const registerApplication =
     ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment<App>);
 
-}  // namespace reporting::fixtures
+}  // namespace testing_support

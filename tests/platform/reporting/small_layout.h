@@ -2,13 +2,13 @@
 
 #include "reporting/layout_reader.h"
 
-namespace reporting::fixtures {
+namespace testing_support {
 
 // A small report: A5 landscape-like strip of 50 mm printable height, so that
 // pages fill after a few lines.
-inline ReportLayout smallLayout()
+inline reporting::ReportLayout smallLayout()
 {
-    return readLayout(R"({
+    return reporting::readLayout(R"({
  "name": "small",
  "page": {"paper": "A4", "orientation": "landscape", "paperWidth": 2970, "paperLength": 700,
           "margins": {"top": 100, "bottom": 100, "left": 200, "right": 100}},
@@ -31,4 +31,4 @@ inline ReportLayout smallLayout()
  ]})");
 }
 
-}  // namespace reporting::fixtures
+}  // namespace testing_support

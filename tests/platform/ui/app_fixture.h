@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace testing_ui {
+namespace testing_support {
 
 // Keeps every message box that would have been shown, answering OK (or
 // what `answer` says).
@@ -54,4 +54,4 @@ protected:
     RecordingPresenter boxes;
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 struct CompletionCase {
     const char* name;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 // A window like the login: an edit, a combo box, a default and a cancel button.
 class KeysForm : public ui::Form {

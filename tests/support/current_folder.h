@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace testing_ui {
+namespace testing_support {
 
 // An empty folder of the test's own, where the program looks for "tarv.mdb".
 // Once entered it is the current folder until this object goes; the previous
@@ -37,4 +37,4 @@ private:
     QString previous_;
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support
