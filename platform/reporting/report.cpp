@@ -103,7 +103,10 @@ void Report::preview()
         }
     });
     connect(window, &PreviewWindow::printerSetupRequested, this, [this] { printerSetup(preview_); });
+    // In front of the window that asked for it, and the one taking the keys.
     window->show();
+    window->raise();
+    window->activateWindow();
     emit previewOpened(window);
 
     PreviewMonitor monitor(window);
