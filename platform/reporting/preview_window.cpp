@@ -278,9 +278,10 @@ void PreviewWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
     event->accept();
-    // Closing the active preview gives the focus back to the window that had
-    // it when the preview opened, as the desktop would.
-    if (isActiveWindow() && returnTo_ && returnTo_ != this) {
+    // Closing the active preview (or one while no window of the program is
+    // active, as after a dialog where no window manager hands the focus on)
+    // gives the focus back to the window that had it when the preview opened.
+    if ((isActiveWindow() || !QApplication::activeWindow()) && returnTo_ && returnTo_ != this) {
         QPointer<QWidget> target = returnTo_;
         QTimer::singleShot(0, target, [target] {
             if (target->isVisible() && !QApplication::activeModalWidget())

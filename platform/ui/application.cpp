@@ -104,6 +104,10 @@ void Application::run()
         mainForm_->show();
         break;
     }
+    // The program's first window takes the keys, also where no window
+    // manager hands out the focus.
+    if (showState_ != ShowState::MinimizedNoActivate)
+        mainForm_->activateWindow();
     if (terminated_)
         return;
     QEventLoop loop;

@@ -9,12 +9,16 @@
 #   button; print them to a PDF file through the print dialog; leave by the
 #   menu's exit command; read the ledger file back with mdb-export.
 #
-# Usage: user_road.sh PROGRAM LEDGER_FIXTURE
+# Usage: user_road.sh PROGRAM LEDGER_FIXTURE [--no-window-manager]
+# Without a window manager the windows are raised and focused by the program
+# alone, and the close box is left out (the window manager draws it).
 # Keeps the pictures of a failed run in $ROAD_KEEP (when set).
 set -euo pipefail
 
 program=$(realpath "$1")
 fixture=$(realpath "$2")
+window_manager=openbox
+[ "${3:-}" = --no-window-manager ] && window_manager=none
 
 work=$(mktemp -d)
 pids=()
@@ -54,13 +58,15 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+if [ "$window_manager" = openbox ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+fi
 
 shoot() { import -window root "$work/$1.png" 2>/dev/null; }
 
@@ -76,7 +82,20 @@ wait_until() {
 
 showing_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
 no_showing_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]; }
+is_active() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; }
+
+# Whether window $1 stands in front of window $2: later in the window
+# manager's stacking list (bottom first), or without one, earlier among the
+# root's children as xwininfo lists them (top first).
+in_front() {
+    local order
+    if [ "$window_manager" = openbox ]; then
+        order=$(xprop -root _NET_CLIENT_LIST_STACKING)
+    else
+        order=$(xwininfo -root -children | awk '$1 ~ /^0x/ { list = $1 " " list } END { print list }')
+    fi
+    [[ "${order##*"$(printf '0x%x' "$2")"}" == *"$(printf '0x%x' "$1")"* ]]
+}
 
 # Prints the id of the showing window whose caption matches $1, once there is one.
 wait_window() { wait_until "${2:-20}" "no window captioned '$1'" showing_window "$1"; }
@@ -208,9 +227,7 @@ sleep 0.3
 on_page 517 20             # "打印数据"
 preview=$(wait_window '^Print Preview$')
 wait_active "$preview"
-stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
-[[ "${stacking##*"$(printf '0x%x' "$main")"}" == *"$(printf '0x%x' "$preview")"* ]] ||
-    fail "the preview opened behind the main window"
+in_front "$preview" "$main" || fail "the preview opened behind the main window"
 park_pointer
 wait_pages "$preview"
 shoot 3-preview
@@ -293,9 +310,14 @@ for text in Haldrin ROAD-77 V-ROAD '记录总数：' '当前页码：'; do
 done
 grep -Eq '记录总数： *1( |$)' "$work/print.txt" || fail "the PDF does not count one row"
 
-step "close the preview with its close box"
-wait_active "$preview"
-xdotool key alt+F4           # the window manager's close
+if [ "$window_manager" = openbox ]; then
+    step "close the preview with its close box"
+    wait_active "$preview"
+    xdotool key alt+F4           # the window manager's close
+else
+    step "close the preview with its Close button"
+    click "$preview" "$(button_x "$preview" 1)" 15
+fi
 wait_gone '^Print Preview$'
 wait_active "$main"
 
