@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The road a user walks, taken as a user takes it: the built program runs on a
-# virtual X display with a window manager, and every step is a real mouse
-# click or key press (xdotool) into a window found by its caption.
+# virtual X display (with a window manager, or without one), and every step is
+# a real mouse click or key press (xdotool) into a window found by its
+# caption. The program handles its input in the order given, so steps follow
+# each other without pauses; only windows and finished work are waited for.
 #
 #   log in; add a ledger row on the entry page; search for it; preview the
 #   whole ledger from the print page, turn to the last page and back, close
@@ -165,7 +167,8 @@ cp "$fixture" "$work/tarv.mdb"
 chmod u+w "$work/tarv.mdb"
 (
     cd "$work"
-    # The print dialog offers a PDF file in the home folder.
+    # The print dialog offers a PDF file in the home folder. Leaks are the
+    # unit tests' to find; here the exit status is the program's own.
     HOME="$work" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
         exec "$program"
 ) >"$work/program.log" 2>&1 &
@@ -192,7 +195,7 @@ page_x=2
 page_y=42
 on_page() { click "$main" $((page_x + $1)) $((page_y + $2)); }
 tab() { click "$main" "$1" 30; }
-entry_tab=38 query_tab=115 print_tab=190
+query_tab=115 print_tab=190
 # All but the status bar, whose clock changes every second.
 above_status_bar=951x470+0+0
 
@@ -209,13 +212,11 @@ entry_page_shows() { [ "$(digest "$main" "$entry_label")" = "$entry_page_digest"
 
 step "add a row on the entry page"
 on_page 452 380            # "添加记录"
-sleep 0.3
 on_page 138 28             # the contract number's box
 xdotool type --delay 20 'ROAD-77'
 on_page 365 27             # the voucher number's box
 xdotool type --delay 20 'V-ROAD'
 on_page 545 380            # "保存修改"
-sleep 0.5
 park_pointer
 shoot 2-row-saved
 
@@ -223,7 +224,6 @@ shoot 2-row-saved
 
 step "preview the whole ledger"
 tab $print_tab
-sleep 0.3
 on_page 517 20             # "打印数据"
 preview=$(wait_window '^Print Preview$')
 wait_active "$preview"
@@ -254,15 +254,12 @@ entry_page_shows || fail "the entry page does not show after the preview closed"
 
 step "search for the new row"
 tab $query_tab
-sleep 0.3
 on_page 188 21             # the query page's search box
 xdotool type --delay 20 'ROAD-77'
 on_page 329 22             # "查询"
-sleep 0.5
 
 step "preview the rows found"
 tab $print_tab
-sleep 0.3
 on_page 517 20
 preview=$(wait_window '^Print Preview$')
 wait_active "$preview"
@@ -284,7 +281,6 @@ entry_page_shows || fail "the entry page does not show after the Close button"
 
 step "print the rows found to a PDF file"
 tab $print_tab
-sleep 0.3
 on_page 517 20
 preview=$(wait_window '^Print Preview$')
 wait_active "$preview"
@@ -324,8 +320,11 @@ wait_active "$main"
 # --- Exit through the menu -------------------------------------------------------
 
 step "exit through the menu"
+showing_windows() { xdotool search --onlyvisible --class tarv 2>/dev/null | wc -l; }
+menu_open() { (($(showing_windows) > windows_before)); }
+windows_before=$(showing_windows)
 xdotool key alt+m
-sleep 0.5
+wait_until 10 "the menu did not open" menu_open
 xdotool key Up Return        # the last item: "退　　出"
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 wait_until 20 "the program did not end" program_ended
