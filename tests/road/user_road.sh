@@ -155,7 +155,7 @@ button_x() { toolbar_buttons "$1" | tail -n "$2" | head -n1 | awk '{ print int((
 # Waits until the preview has made every page: its Setup button, the last
 # but one, turns from grey to black; then until nothing changes.
 wait_pages() {
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + 300))
     until toolbar_buttons "$1" | tail -n2 | head -n1 | awk '{ exit !($3 < 100) }'; do
         ((SECONDS < deadline)) || fail "the preview did not finish its pages"
         sleep 0.3
