@@ -72,7 +72,7 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(0, [] {
         shoot("6-about");
-        if (QWidget* box = QApplication::activeModalWidget())
+        if (QWidget* box = ui::Application::instance()->activeModalForm())
             box->close();
     });
     main->N5Click();

@@ -4,8 +4,10 @@
 #include "reporting/painter_canvas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +39,27 @@ QImage pageImage(const ReportLayout& layout, const RecordedPage& page, double zo
     renderPage(layout, page, canvas);
     return image;
 }
+
+namespace {
+
+// The keys that turn the pages, alone or with Ctrl.
+bool isPageKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 // Shows the current page's image, drawn once per page and zoom.
 class PageView : public QWidget {
@@ -88,7 +112,9 @@ PreviewWindow::PreviewWindow(const ReportLayout& layout) : layout_(layout)
     layoutBox->addWidget(scroll_, 1);
     layoutBox->addWidget(status);
 
-    // The page keys work wherever the focus is in the window.
+    // The page keys work wherever the focus is in the window, also in the
+    // page-number box, where they would otherwise move the text cursor.
+    goTo_->installEventFilter(this);
     addShortcut(Qt::Key_PageUp, &PreviewWindow::priorPage);
     addShortcut(Qt::Key_PageDown, &PreviewWindow::nextPage);
     addShortcut(Qt::Key_Home, &PreviewWindow::firstPage);
@@ -96,6 +122,11 @@ PreviewWindow::PreviewWindow(const ReportLayout& layout) : layout_(layout)
     addShortcut(Qt::CTRL | Qt::Key_PageUp, &PreviewWindow::firstPage);
     addShortcut(Qt::CTRL | Qt::Key_PageDown, &PreviewWindow::lastPage);
     addShortcut(Qt::Key_Escape, static_cast<void (PreviewWindow::*)()>(nullptr));
+
+    // The focus starts on the page, not in the page-number box.
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setFocus(Qt::OtherFocusReason);
+    returnTo_ = QApplication::activeWindow();
 
     resize(500, 500);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -236,10 +267,27 @@ void PreviewWindow::updatePageText()
     pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount()));
 }
 
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isPageKey(*static_cast<QKeyEvent*>(event)))
+        return true;   // not taken by the box: the window's page shortcut runs
+    return QWidget::eventFilter(watched, event);
+}
+
 void PreviewWindow::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
     event->accept();
+    // Closing the active preview (or one while no window of the program is
+    // active, as after a dialog where no window manager hands the focus on)
+    // gives the focus back to the window that had it when the preview opened.
+    if ((isActiveWindow() || !QApplication::activeWindow()) && returnTo_ && returnTo_ != this) {
+        QPointer<QWidget> target = returnTo_;
+        QTimer::singleShot(0, target, [target] {
+            if (target->isVisible() && !QApplication::activeModalWidget())
+                target->activateWindow();
+        });
+    }
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)

@@ -4,6 +4,7 @@
 #include "reporting/recorded_page.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -55,6 +56,7 @@ signals:
     void printerSetupRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,6 +87,7 @@ private:
     QAction* print_ = nullptr;
     QAction* printerSetup_ = nullptr;
     QAction* close_ = nullptr;
+    QPointer<QWidget> returnTo_;   // the window that was active when the preview opened
 };
 
 // Draws one recorded page at a zoom, as an image at the screen's resolution.

@@ -66,7 +66,12 @@ bool runSystemPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, pageCount));
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // Where no window manager hands the focus on, the window under the dialog
+    // takes it back.
+    if (parent && !QApplication::activeWindow())
+        parent->activateWindow();
+    return accepted;
 }
 
 void showErrorBox(const QString& message)
@@ -103,7 +108,10 @@ void Report::preview()
         }
     });
     connect(window, &PreviewWindow::printerSetupRequested, this, [this] { printerSetup(preview_); });
+    // In front of the window that asked for it, and the one taking the keys.
     window->show();
+    window->raise();
+    window->activateWindow();
     emit previewOpened(window);
 
     PreviewMonitor monitor(window);

@@ -104,6 +104,10 @@ void Application::run()
         mainForm_->show();
         break;
     }
+    // The program's first window takes the keys, also where no window
+    // manager hands out the focus.
+    if (showState_ != ShowState::MinimizedNoActivate)
+        mainForm_->activateWindow();
     if (terminated_)
         return;
     QEventLoop loop;
@@ -115,7 +119,7 @@ void Application::run()
 void Application::terminate()
 {
     terminated_ = true;
-    for (Form* form : modalForms_)
+    for (Form* form : modalRuns_.forms())
         form->setModalResult(ModalResult::Cancel);
     if (loop_)
         loop_->exit();
@@ -126,27 +130,24 @@ void Application::handleException(const std::exception& failure)
     showErrorBox(exceptionMessage(failure));
 }
 
-void Application::pushModal(Form* form)
+void Application::beginModalRun(Form* form)
 {
-    modalForms_.push_back(form);
+    modalRuns_.begin(form);
 }
 
-void Application::popModal(Form* form)
+void Application::endModalRun(Form* form)
 {
-    std::erase(modalForms_, form);
-}
-
-bool Application::isModal(const Form* form) const
-{
-    return std::find(modalForms_.begin(), modalForms_.end(), form) != modalForms_.end();
+    modalRuns_.end(form);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (modalRuns_.swallows(receiver, event))
+        return true;
     if (event->type() == QEvent::WindowActivate && receiver->isWidgetType())
         trackActiveWindow(static_cast<QWidget*>(receiver));
     else if (event->type() == QEvent::ApplicationDeactivate)
-        trackActiveWindow(nullptr);   // the user went to another program
+        activations_.deactivated();
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
@@ -158,14 +159,23 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::trackActiveWindow(QWidget* now)
 {
     // Popups (menus, combo lists) do not count as windows being activated.
-    if (now && (!now->isWindow() || (now->windowFlags() & Qt::Popup) == Qt::Popup))
+    if (!now->isWindow() || (now->windowFlags() & Qt::Popup) == Qt::Popup)
         return;
-    if (now == currentActive_)
+    if (modalRuns_.disables(now)) {
+        // A disabled window cannot be worked in: the modal window comes back.
+        QMetaObject::invokeMethod(this, &Application::returnToModalWindow, Qt::QueuedConnection);
         return;
-    previousActive_ = currentActive_;
-    previousWasModal_ = currentWasModal_;
-    currentActive_ = now;
-    currentWasModal_ = now && (now->isModal() || isModal(qobject_cast<Form*>(now)));
+    }
+    activations_.activated(now, now->isModal() || isModal(qobject_cast<Form*>(now)));
+}
+
+void Application::returnToModalWindow()
+{
+    Form* modal = modalRuns_.newest();
+    if (modal && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void runGuarded(const std::function<void()>& body)

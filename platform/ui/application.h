@@ -1,5 +1,8 @@
 #pragma once
 
+#include "activation_tracker.h"
+#include "modal_runs.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -61,17 +64,19 @@ public:
     // goes on where it caught it.
     void handleException(const std::exception& failure);
 
-    // Modal loops register themselves so a terminate request can end them.
-    void pushModal(Form* form);
-    void popModal(Form* form);
-    bool isModal(const Form* form) const;
+    // Modal runs (Form::showModal) register themselves: they disable the
+    // windows showing when they begin until they end, and a terminate
+    // request ends them.
+    void beginModalRun(Form* form);
+    void endModalRun(Form* form);
+    bool isModal(const Form* form) const { return modalRuns_.isRunning(form); }
+    // The newest modal window still running, or nullptr.
+    Form* activeModalForm() const { return modalRuns_.newest(); }
+    // Whether a running modal run has disabled this top-level window.
+    bool isDisabled(const QWidget* window) const { return modalRuns_.disables(window); }
 
-    // The window of the program that was active before the current one
-    // became active (nullptr when the user came from another program).
-    QWidget* previousActiveWindow() const { return previousActive_; }
-    // Whether that window was modal while it was active (a modal window
-    // closing over another does not count as the other being activated).
-    bool previousActiveWasModal() const { return previousWasModal_; }
+    // Where the focus came from when the window now active became active.
+    ActivationSource activationSource() const { return activations_.lastSource(); }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -82,17 +87,15 @@ private:
     void own(std::function<void()> destroy) { owned_.push_back(std::move(destroy)); }
     void makeMainForm(QObject* created);
     void trackActiveWindow(QWidget* activated);
+    void returnToModalWindow();
 
     std::vector<std::function<void()>> owned_;   // destroyed newest first
     Form* mainForm_ = nullptr;
     QEventLoop* loop_ = nullptr;
-    std::vector<Form*> modalForms_;
+    ModalRuns modalRuns_;
     bool terminated_ = false;
     ShowState showState_ = ShowState::Normal;
-    QPointer<QWidget> currentActive_;
-    QPointer<QWidget> previousActive_;
-    bool currentWasModal_ = false;
-    bool previousWasModal_ = false;
+    ActivationTracker activations_;
 };
 
 // Runs `body`, sending any failure to the application's default handler.

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -199,22 +200,28 @@ ModalResult Form::showModal()
 {
     Application* app = Application::instance();
     modalResult_ = ModalResult::None;
-    setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    // The windows showing now take no input until the run ends; windows
+    // opened from this one meanwhile are not disabled.
+    if (app)
+        app->beginModalRun(this);
     show();
     raise();
     activateWindow();
     QEventLoop loop;
     modalLoop_ = &loop;
-    if (app)
-        app->pushModal(this);
     if (app && app->terminated())
         modalResult_ = ModalResult::Cancel;
     if (modalResult_ == ModalResult::None)
         loop.exec(QEventLoop::DialogExec);
-    if (app)
-        app->popModal(this);
     modalLoop_ = nullptr;
+    // The other windows are enabled again before this one goes, so the
+    // window that was active before gets the focus back.
+    if (app)
+        app->endModalRun(this);
     hide();
+    if (activeBefore && activeBefore != this && activeBefore->isVisible())
+        activeBefore->activateWindow();
     return modalResult_;
 }
 
@@ -251,11 +258,14 @@ void Form::closeEvent(QCloseEvent* event)
 
 bool Form::activationCounts() const
 {
+    // The first activation, and every return from another non-modal window
+    // of the program; not the end of a modal window over this one, nor a
+    // return from another program.
     if (!activatedBefore_)
         return true;
     const Application* app = Application::instance();
-    return app && app->previousActiveWindow() && app->previousActiveWindow() != this &&
-           !app->previousActiveWasModal();
+    return app && !app->isDisabled(this) &&
+           app->activationSource() == ActivationSource::OtherWindow;
 }
 
 bool Form::event(QEvent* event)

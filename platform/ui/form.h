@@ -30,10 +30,11 @@ public:
 
     explicit Form(QWidget* owner = nullptr);
 
-    // Shows the window modally: the program's other windows take no input
-    // until the modal result is set (a button with one, the close box, or a
-    // terminate request, which gives Cancel). Hides the window and returns
-    // the result.
+    // Shows the window modally: the program's windows that are showing now
+    // take no input until the modal result is set (a button with one, the
+    // close box, or a terminate request, which gives Cancel); a window opened
+    // meanwhile is not held up. Hides the window, gives the focus back to the
+    // window that had it, and returns the result.
     ModalResult showModal();
     void setModalResult(ModalResult result);
     ModalResult modalResult() const { return modalResult_; }

@@ -7,6 +7,8 @@
 #include "data/regional_settings.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -79,7 +81,7 @@ ui::ModalResult closeAboutBox(TForm1& form, const std::function<void(TAboutBox&)
 {
     ui::ModalResult result = ui::ModalResult::None;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<TAboutBox*>(ui::Application::instance()->activeModalForm());
         ASSERT_NE(box, nullptr);
         if (seen)
             seen->push_back(box);
@@ -113,6 +115,23 @@ TEST_F(AppTest, AboutBoxClosesWithEnterOrOkAndIgnoresEsc)
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
 }
 
+TEST_F(AppTest, TheAboutBoxHoldsUpTheMainWindowUntilItCloses)
+{
+    TForm1 form(nullptr);
+    form.show();
+    QTabBar* tabs = form.PageControl1->tabBar();
+    auto clickPrintTab = [tabs] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center()); };
+    closeAboutBox(form, [&](TAboutBox& box) {
+        EXPECT_TRUE(ui::Application::instance()->isDisabled(&form));
+        clickPrintTab();
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+        box.close();
+    });
+    EXPECT_FALSE(ui::Application::instance()->isDisabled(&form));
+    clickPrintTab();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet5);
+}
+
 TEST_F(AppTest, TheClockKeepsRunningWhileTheAboutBoxIsOpen)
 {
     TForm1 form(nullptr);
@@ -120,7 +139,7 @@ TEST_F(AppTest, TheClockKeepsRunningWhileTheAboutBoxIsOpen)
     QString timeUnderTheBox;
     QTimer::singleShot(1300, [&form, &timeUnderTheBox] {
         timeUnderTheBox = form.StatusBar1->panel(3)->text();
-        if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget()))
+        if (auto* box = qobject_cast<TAboutBox*>(ui::Application::instance()->activeModalForm()))
             box->close();
     });
     form.N5Click();

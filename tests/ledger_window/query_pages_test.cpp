@@ -182,7 +182,7 @@ TEST_F(LedgerWindowTest, ComingBackFromAnotherWindowActivatesAgainButNotAfterAMo
 
     form->N12Click();
     whenLoopRuns([] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
+        if (QWidget* box = ui::Application::instance()->activeModalForm()) {
             QApplication::setActiveWindow(box);
             box->close();
         }

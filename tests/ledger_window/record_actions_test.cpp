@@ -147,7 +147,7 @@ TEST_F(RecordActions, ExitWithAPendingEditSavesNothing)
     createStoreAndLogin();
     denglu->show();
     QTimer::singleShot(0, denglu, [this] {
-        auto* main = qobject_cast<TForm1*>(QApplication::activeModalWidget());
+        auto* main = qobject_cast<TForm1*>(ui::Application::instance()->activeModalForm());
         ASSERT_NE(main, nullptr);
         ledger().edit();
         ledger().fieldByName(QStringLiteral("合同号")).setText(QStringLiteral("changed"));
@@ -172,7 +172,7 @@ TEST_F(RecordActions, TheDemoUserReachesTheMainWindowWhoseEditMenuWritesTheRealL
     denglu->show();
     bool reachedMainWindow = false;
     QTimer::singleShot(0, denglu, [&] {
-        auto* main = qobject_cast<TForm1*>(QApplication::activeModalWidget());
+        auto* main = qobject_cast<TForm1*>(ui::Application::instance()->activeModalForm());
         if (!main)
             return;   // the login did not open it: the checks below report that
         reachedMainWindow = true;

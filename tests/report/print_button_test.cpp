@@ -58,3 +58,29 @@ TEST_F(PrintButtonTest, TheExitCommandEndsThePreviewAndTheButtonsCall)
     EXPECT_TRUE(form->findChildren<Tqr1*>().empty());
 }
 
+
+TEST_F(PrintButtonTest, ThePreviewOfTheModalMainWindowTakesInputAndClosingItShowsTheEntryPage)
+{
+    // The main window runs modally, as the login shows it; the preview opens
+    // from it during that run.
+    bool paged = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        QApplication::setActiveWindow(form.get());
+        form->N12Click();
+        whenPreviewFinished([&](Tqr1&, reporting::PreviewWindow& preview) {
+            EXPECT_FALSE(app->isDisabled(&preview));
+            QApplication::setActiveWindow(&preview);
+            QTest::keyClick(&preview, Qt::Key_End);
+            paged = preview.currentPage() == preview.pageCount();
+            QTest::keyClick(&preview, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form->BitBtn21, Qt::LeftButton);   // returns once the preview has closed
+        EXPECT_TRUE(form->findChildren<Tqr1*>().empty());
+        // The focus comes back to the main window, whose activation shows the
+        // entry page.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->TabSheet1; }, 2000));
+        app->terminate();
+    });
+    form->showModal();
+    EXPECT_TRUE(paged);
+}

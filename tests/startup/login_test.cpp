@@ -23,7 +23,7 @@ bool logIn(const QString& name, const QString& password)
 {
     bool mainWindowShown = false;
     QTimer::singleShot(0, denglu, [&mainWindowShown] {
-        if (auto* main = qobject_cast<TForm1*>(QApplication::activeModalWidget())) {
+        if (auto* main = qobject_cast<TForm1*>(ui::Application::instance()->activeModalForm())) {
             mainWindowShown = true;
             main->N14->trigger();
         }

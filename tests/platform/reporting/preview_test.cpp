@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +95,45 @@ TEST_F(ReportingPreview, PageKeysWorkWherever)
         w->setZoomMode(PreviewWindow::ZoomMode::FitWidth);
         EXPECT_LT(w->zoom(), 1.0);
     });
+}
+
+TEST_F(ReportingPreview, OpensActiveWithTheFocusOnThePageAndPageKeysBeatThePageNumberBox)
+{
+    MemoryRows rows(ledger(12));
+    Report report(fixtures::smallLayout(), rows);
+    previewThen(report, [&](PreviewWindow* w) {
+        QApplication::setActiveWindow(w);
+        auto* pageNumberBox = w->findChild<QSpinBox*>();
+        ASSERT_NE(pageNumberBox, nullptr);
+        EXPECT_NE(QApplication::focusWidget(), pageNumberBox);
+        EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+
+        // With the focus in the box, Home and End still turn the pages
+        // instead of moving the text cursor.
+        pageNumberBox->setFocus();
+        QTest::keyClick(pageNumberBox, Qt::Key_End);
+        EXPECT_EQ(w->currentPage(), 3);
+        QTest::keyClick(pageNumberBox, Qt::Key_Home);
+        EXPECT_EQ(w->currentPage(), 1);
+        QTest::keyClick(pageNumberBox, Qt::Key_PageDown);
+        EXPECT_EQ(w->currentPage(), 2);
+        EXPECT_EQ(w->pageText(), "Page 2 of 3");
+    });
+}
+
+TEST_F(ReportingPreview, ClosingTheActivePreviewGivesTheFocusBackToTheWindowThatHadIt)
+{
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    MemoryRows rows(ledger(2));
+    Report report(fixtures::smallLayout(), rows);
+    previewThen(report, [&](PreviewWindow* w) {
+        QApplication::setActiveWindow(w);
+        EXPECT_EQ(QApplication::activeWindow(), w);
+    });
+    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 1000));
 }
 
 TEST_F(ReportingPreview, EscapeClosesTheWindow)

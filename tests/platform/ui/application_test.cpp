@@ -3,6 +3,8 @@
 #include "ui/form.h"
 
 #include <QPushButton>
+#include <QTest>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -196,6 +198,130 @@ TEST_F(AppTest, ActivationHandlerRunsOnFirstShowAndOnReturnFromAnotherNonModalWi
     QApplication::sendEvent(app.get(), &away);
     QApplication::setActiveWindow(&main);
     EXPECT_EQ(main.activations, 2);
+}
+
+// A window with one button that counts its clicks.
+class ClickCounter : public ui::Form {
+public:
+    explicit ClickCounter(const char* name)
+    {
+        setObjectName(QString::fromUtf8(name));
+        resize(120, 60);
+        button = new QPushButton(QStringLiteral("OK"), this);
+        button->setGeometry(10, 10, 80, 30);
+        connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        bindLayout();
+    }
+    QPushButton* button;
+    int clicks = 0;
+};
+
+TEST_F(AppTest, AModalRunDisablesTheWindowsShowingWhenItBeginsAndNoWindowOpenedDuringIt)
+{
+    ClickCounter main("main");
+    main.show();
+    ClickCounter hidden("hidden");   // not showing: left alone, like on the desktop
+    ClickCounter modal("modal");
+    std::unique_ptr<ClickCounter> later;
+
+    whenLoopRuns([&] {
+        EXPECT_EQ(app->activeModalForm(), &modal);
+        EXPECT_TRUE(app->isDisabled(&main));
+        EXPECT_FALSE(app->isDisabled(&hidden));
+        EXPECT_FALSE(app->isDisabled(&modal));
+
+        // The window showing before the run takes no click, key or close box.
+        QTest::mouseClick(main.button, Qt::LeftButton);
+        main.button->setFocus();
+        QTest::keyClick(main.button, Qt::Key_Space);
+        EXPECT_EQ(main.clicks, 0);
+
+        // A window opened during the run (a preview, say) works as usual.
+        later = std::make_unique<ClickCounter>("later");
+        later->show();
+        EXPECT_FALSE(app->isDisabled(later.get()));
+        QTest::mouseClick(later->button, Qt::LeftButton);
+        EXPECT_EQ(later->clicks, 1);
+
+        QTest::mouseClick(modal.button, Qt::LeftButton);
+        EXPECT_EQ(modal.clicks, 1);
+        modal.close();
+    });
+    EXPECT_EQ(modal.showModal(), ui::ModalResult::Cancel);
+
+    // The run is over: the window takes input again.
+    EXPECT_FALSE(app->isDisabled(&main));
+    EXPECT_EQ(app->activeModalForm(), nullptr);
+    QTest::mouseClick(main.button, Qt::LeftButton);
+    EXPECT_EQ(main.clicks, 1);
+}
+
+TEST_F(AppTest, ModalRunsNestAndAWindowOpenedInTheOuterRunIsDisabledByTheInnerOne)
+{
+    ClickCounter login("login");         // hidden when the main window runs
+    ClickCounter main("main");
+    ClickCounter box("box");
+    std::unique_ptr<ClickCounter> preview;
+
+    whenLoopRuns([&] {
+        preview = std::make_unique<ClickCounter>("preview");   // opened from the main window
+        preview->show();
+        whenLoopRuns([&] {
+            // A modal box over the main window holds up the main window and
+            // the preview alike.
+            EXPECT_TRUE(app->isDisabled(&main));
+            EXPECT_TRUE(app->isDisabled(preview.get()));
+            QTest::mouseClick(preview->button, Qt::LeftButton);
+            QTest::mouseClick(main.button, Qt::LeftButton);
+            box.close();
+        });
+        box.showModal();
+        EXPECT_FALSE(app->isDisabled(preview.get()));
+        QTest::mouseClick(preview->button, Qt::LeftButton);
+        QTest::mouseClick(main.button, Qt::LeftButton);
+        main.close();
+    });
+    main.showModal();
+    EXPECT_EQ(preview->clicks, 1);
+    EXPECT_EQ(main.clicks, 1);
+}
+
+TEST_F(AppTest, ActivationRunsOnReturnFromAWindowThatFreedItselfOnClose)
+{
+    CountsActivations main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_EQ(main.activations, 1);
+
+    auto* preview = new PlainForm(nullptr, "preview");
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
+    QApplication::setActiveWindow(preview);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The desktop may report the program inactive for a moment in between.
+    QEvent away(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(app.get(), &away);
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.activations, 2);
+}
+
+TEST_F(AppTest, ClickingAWindowDisabledByAModalRunBringsTheModalWindowBack)
+{
+    CountsActivations main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    PlainForm box(nullptr, "box");
+    whenLoopRuns([&] {
+        QApplication::setActiveWindow(&box);
+        QApplication::setActiveWindow(&main);   // the user clicks the main window
+        EXPECT_EQ(main.activations, 1) << "a disabled window is not activated";
+        QTest::qWait(20);
+        EXPECT_EQ(QApplication::activeWindow(), &box);
+        box.close();
+    });
+    box.showModal();
+    EXPECT_EQ(main.activations, 1);
 }
 
 TEST_F(AppTest, TheLastResortBoxNamesTheFailureTheProgramAndItsMessage)
