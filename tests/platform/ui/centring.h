@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QString>
 
-namespace testing_ui {
+namespace testing_support {
 
 // How far a frame is from the centre of the screen: the gap right of it less
 // the gap left of it, and the gap below less the gap above. A centred window
@@ -48,4 +48,4 @@ public:
     }
 };
 
-}  // namespace testing_ui
+}  // namespace testing_support

@@ -27,17 +27,17 @@ bool waitFor(const std::function<bool()>& done)
 
 bool framed(const QWidget& w) { return w.frameGeometry().size() != w.size(); }
 
-bool centred(const QWidget& w) { return testing_ui::isCentred(w.frameGeometry(), w.screen()->geometry()); }
+bool centred(const QWidget& w) { return testing_support::isCentred(w.frameGeometry(), w.screen()->geometry()); }
 
 void expectCentred(const QWidget& w)
 {
-    const QPoint off = testing_ui::offCentre(w.frameGeometry(), w.screen()->geometry());
+    const QPoint off = testing_support::offCentre(w.frameGeometry(), w.screen()->geometry());
     EXPECT_TRUE(centred(w)) << "off centre by " << off.x() << ", " << off.y();
 }
 
 TEST(FramedCentring, TheWholeFramedWindowIsCentred)
 {
-    testing_ui::CentredForm form;
+    testing_support::CentredForm form;
     form.show();
     ASSERT_TRUE(waitFor([&] { return framed(form); })) << "no window manager framed the window";
     // Placing the frame takes the manager a round trip or two.
@@ -64,7 +64,7 @@ TEST(FramedCentring, AMessageBoxCentredOnTheScreen)
         expectCentred(*box);
         box->buttons().front()->click();
     });
-    ui::showMessage(testing_ui::deleteQuestion(true));
+    ui::showMessage(testing_support::deleteQuestion(true));
     EXPECT_TRUE(boxShown);
 }
 

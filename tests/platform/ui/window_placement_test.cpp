@@ -14,13 +14,13 @@
 
 namespace {
 
-using testing_ui::AppTest;
+using testing_support::AppTest;
 
 void expectCentred(const QRect& frame, const QRect& screen)
 {
-    EXPECT_TRUE(testing_ui::isCentred(frame, screen))
-        << "off centre by " << testing_ui::offCentre(frame, screen).x() << ", "
-        << testing_ui::offCentre(frame, screen).y();
+    EXPECT_TRUE(testing_support::isCentred(frame, screen))
+        << "off centre by " << testing_support::offCentre(frame, screen).x() << ", "
+        << testing_support::offCentre(frame, screen).y();
 }
 
 TEST(WindowPlacement, CentredTopLeftSharesTheSpaceEqually)
@@ -45,7 +45,7 @@ TEST(WindowPlacement, CentredTopLeftSharesTheSpaceEqually)
 
 TEST_F(AppTest, AWindowCentredOnTheScreenIsCentredEachTimeItIsShown)
 {
-    testing_ui::CentredForm form;
+    testing_support::CentredForm form;
     form.show();
     expectCentred(form.frameGeometry(), form.screen()->geometry());
     form.hide();
@@ -72,7 +72,7 @@ TEST_F(AppTest, AMessageBoxAskedToBeCentredOnTheScreenIsNotPlacedOverItsWindow)
             boxFrame = box->frameGeometry();
             box->buttons().front()->click();
         });
-        ui::showMessage(testing_ui::deleteQuestion(onScreen));
+        ui::showMessage(testing_support::deleteQuestion(onScreen));
         ASSERT_FALSE(boxFrame.isNull());
         if (onScreen) {
             expectCentred(boxFrame, window.screen()->geometry());
