@@ -119,7 +119,7 @@ TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
 
 TEST_F(CreatedFileTest, AFloatingPointValueBeyondFourDecimalsKeepsItsSignAndSize)
 {
-    jet::TableSpec lodr = ledgerSpec();
+    jet::TableSpec lodr = jettool::ledgerTable();
     for (auto& c : lodr.columns)
         if (c.name == "收入") c.type = ct::kDouble;
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(CreatedFileTest, AFloatingPointValueBeyondFourDecimalsKeepsItsSignAndSize
         {2.5, "2.5", "¥25.00"},
     };
     for (const Case& c : cases) {
-        create({lodr, userSpec()}, {{"收入", c.price}, {"数量1", std::int32_t{10}}});
+        create({lodr, jettool::userTable()}, {{"收入", c.price}, {"数量1", std::int32_t{10}}});
         Tdm2 module;
         ASSERT_TRUE(module.ADOQuery1->active()) << c.price;
         EXPECT_TRUE(boxes.shown.empty());
@@ -142,7 +142,7 @@ TEST_F(CreatedFileTest, AFloatingPointValueBeyondFourDecimalsKeepsItsSignAndSize
     }
 
     // A fixed-point read of such a value is refused, never wrapped around.
-    create({lodr, userSpec()}, {{"收入", 1e20}});
+    create({lodr, jettool::userTable()}, {{"收入", 1e20}});
     Tdm2 module;
     try {
         module.ADOQuery1DSDesigner2->asCurrency();

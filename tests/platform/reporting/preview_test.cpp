@@ -100,7 +100,7 @@ TEST_F(ReportingPreview, PageKeysWorkWherever)
 TEST_F(ReportingPreview, OpensActiveWithTheFocusOnThePageAndPageKeysBeatThePageNumberBox)
 {
     MemoryRows rows(ledger(12));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     previewThen(report, [&](PreviewWindow* w) {
         QApplication::setActiveWindow(w);
         auto* pageNumberBox = w->findChild<QSpinBox*>();
@@ -127,7 +127,7 @@ TEST_F(ReportingPreview, ClosingTheActivePreviewGivesTheFocusBackToTheWindowThat
     owner.show();
     QApplication::setActiveWindow(&owner);
     MemoryRows rows(ledger(2));
-    Report report(fixtures::smallLayout(), rows);
+    Report report(testing_support::smallLayout(), rows);
     previewThen(report, [&](PreviewWindow* w) {
         QApplication::setActiveWindow(w);
         EXPECT_EQ(QApplication::activeWindow(), w);
