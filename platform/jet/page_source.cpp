@@ -10,12 +10,16 @@ namespace jet {
 
 namespace {
 
-std::string systemReason() { return std::strerror(errno); }
+// The system's refusal to open or read `path`, with its errno kept as data.
+Error cannotRead(const std::string& path, const std::string& what) {
+    const int code = errno;
+    return Error(ErrorKind::CannotOpen, path + ": " + what + ": " + std::strerror(code), {.file = path, .systemError = code});
+}
 
 std::uint64_t sizeOfOpenFile(int fd, const std::string& path) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(path + ": cannot read the file's size: " + systemReason());
-    if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
+    if (::fstat(fd, &st) != 0) throw cannotRead(path, "cannot read the file's size");
+    if (!S_ISREG(st.st_mode)) throw Error(ErrorKind::NotADatabase, path + ": is not a regular file", {.file = path});
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -30,7 +34,7 @@ PageSource PageSource::openFile(const std::string& path, bool writable) {
     PageSource source;
     source.path_ = path;
     source.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (source.fd_ < 0) throw Error(path + ": cannot open the file: " + systemReason());
+    if (source.fd_ < 0) throw cannotRead(path, "cannot open the file");
     source.fileSize_ = sizeOfOpenFile(source.fd_, path);
     source.pageCount_ = wholePages(source.fileSize_);
     source.cache_.resize(source.pageCount_);
@@ -94,7 +98,7 @@ PageRef PageSource::load(std::uint32_t number) {
         const ssize_t n = ::pread(fd_, data.get() + done, format::kPageSize - done, base + off_t(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Error(path_ + ": cannot read page " + std::to_string(number) + ": " + systemReason());
+            throw cannotRead(path_, "cannot read page " + std::to_string(number));
         }
         if (n == 0)
             throw FormatError("page " + std::to_string(number) +
