@@ -77,6 +77,10 @@ int dump(const std::vector<std::string>& args) {
     if (args.size() != 2) return wrongArguments("dump", "FILE TABLE");
     jet::Database db = jet::Database::open(args[0]);
     const jet::TableDef& table = db.table(args[1]);
+    // A scan reads each page once: a few cached pages, reused, are enough
+    // (fresh memory for every page costs more than reading it).
+    constexpr std::size_t kScanCachePages = 64;
+    db.pages().setCacheCapacity(kScanCachePages);
     writeCsvHeader(std::cout, table);
     std::cout.flush();
     // Rows go out in large blocks, straight to the file descriptor's stream.

@@ -63,6 +63,7 @@ PageSource& PageSource::operator=(PageSource&& other) noexcept {
         pageCount_ = other.pageCount_;
         cache_ = std::move(other.cache_);
         cached_ = other.cached_;
+        spare_ = std::move(other.spare_);
         capacity_ = other.capacity_;
     }
     return *this;
@@ -87,11 +88,21 @@ PageRef PageSource::page(std::uint32_t number) {
 
 PageRef PageSource::load(std::uint32_t number) {
     if (cached_ >= capacity_) {
-        for (auto& slot : cache_) slot.reset();
+        // Buffers nobody else holds are kept for the next pages: a long scan
+        // then reuses the same memory instead of freeing and asking again.
+        for (auto& slot : cache_) {
+            if (slot && slot.use_count() == 1) spare_.push_back(std::const_pointer_cast<std::uint8_t>(slot));
+            slot.reset();
+        }
         cached_ = 0;
     }
-    std::shared_ptr<std::uint8_t> data(new std::uint8_t[format::kPageSize],
-                                       std::default_delete<std::uint8_t[]>());
+    std::shared_ptr<std::uint8_t> data;
+    if (!spare_.empty()) {
+        data = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        data.reset(new std::uint8_t[format::kPageSize], std::default_delete<std::uint8_t[]>());
+    }
     std::size_t done = 0;
     const off_t base = off_t(number) * off_t(format::kPageSize);
     while (done < format::kPageSize) {
