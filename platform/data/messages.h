@@ -30,7 +30,7 @@ inline QString dataAccessLayerMissing()
     return QStringLiteral("创建对象错误.  请检查 Microsoft Data Access Components 2.1 (或更高版本) 是否被完全安装");
 }
 // Connecting with a provider name that no installed engine answers to.
-inline QString providerNotFound() { return QStringLiteral("未找到提供程序。该程序可能未正确安装。"); }
+inline QString providerNotFound() { return QStringLiteral("未找到提供程序。该程序可能未正确安装"); }
 
 // "%s: %s": a message after the name of the component it concerns.
 inline QString named(const QString& component, const QString& message)

@@ -3,6 +3,7 @@
 
 #include "data/error_display.h"
 #include "data/jet_error_text.h"
+#include "data/messages.h"
 
 #include "jet/database.h"
 #include "jet/write_error.h"
@@ -64,6 +65,10 @@ TEST(JetErrorText, TheSystemsReasonIsGivenInWords) {
     EXPECT_EQ(missing, u"无法打开数据库文件“/x/tarv.mdb”：文件不存在"_qs);
     const QString full = data::jetErrorText(jet::IoError(K::WriteFailed, "full", {"/x/tarv.mdb", {}, {}, ENOSPC}));
     EXPECT_TRUE(full.contains(u"磁盘已满"_qs)) << full.toStdString();
+}
+
+TEST(JetErrorText, TheDataLayersOwnMessagesGetOneFullStop) {
+    EXPECT_EQ(data::errorBoxText(data::msg::providerNotFound()), u"未找到提供程序。该程序可能未正确安装."_qs);
 }
 
 // The engine's own refusals carry their kind and file.
