@@ -1,6 +1,7 @@
 // Reading speed on the big ledger file, side by side in one run: our engine
 // (open, read every row of lodr into memory), the common C library's row loop
-// over the same table, and its export tool as a whole process.
+// over the same table, and its export tool as a whole process; then our own
+// dump (jettool dump) beside that export tool, both as whole processes.
 //
 //   jet_read_bench [FILE [TABLE]]     (default: the shared tarv_big.mdb, lodr)
 
@@ -68,21 +69,27 @@ Run readWithLibraryLoop(const std::string& path, const std::string& tableName) {
     return run;
 }
 
-double exportToolSeconds(const std::string& path, const std::string& table) {
-    const auto start = Clock::now();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"mdb-export", path, table};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "mdb-export", &actions, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return secondsSince(start);
+// A whole process writing to /dev/null, the best of `runs`.
+double processSeconds(std::vector<std::string> args, int runs = 1) {
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        const double seconds = secondsSince(start);
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
 }
 
 }  // namespace
@@ -104,7 +111,7 @@ int main(int argc, char** argv) {
         const Run again = readWithLibraryLoop(path, table);
         if (again.seconds < library.seconds) library = again;
     }
-    const double exportSeconds = exportToolSeconds(path, table);
+    const double exportSeconds = processSeconds({"mdb-export", path, table});
 
     FILE* file = std::fopen(path.c_str(), "rb");
     std::fseek(file, 0, SEEK_END);
@@ -122,5 +129,12 @@ int main(int argc, char** argv) {
                 ourRate / exportRate);
     std::printf("our peak memory: %.1f MB for a %.1f MB file (%.2fx)\n", double(ourPeakKb) / 1024, fileMb,
                 double(ourPeakKb) / 1024 / fileMb);
+
+    // The whole table as CSV, each tool as a process (best of three each).
+    const double ourDump = processSeconds({JETTOOL_PATH, "dump", path, table}, 3);
+    const double theirDump = processSeconds({"mdb-export", path, table}, 3);
+    std::printf("jettool dump    : %.1f ms as a process\n", ourDump * 1e3);
+    std::printf("mdb-export      : %.1f ms as a process\n", theirDump * 1e3);
+    std::printf("dump ratio      : %.1fx faster (goal 10x)\n", theirDump / ourDump);
     return ours.rows == library.rows ? 0 : 1;
 }

@@ -6,8 +6,10 @@
 #include "jet/database.h"
 #include "jet/format.h"
 
+#include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace jettool {
 namespace {
@@ -75,10 +77,27 @@ int dump(const std::vector<std::string>& args) {
     if (args.size() != 2) return wrongArguments("dump", "FILE TABLE");
     jet::Database db = jet::Database::open(args[0]);
     const jet::TableDef& table = db.table(args[1]);
+    // A scan reads each page once: a few cached pages, reused, are enough
+    // (fresh memory for every page costs more than reading it).
+    constexpr std::size_t kScanCachePages = 64;
+    db.pages().setCacheCapacity(kScanCachePages);
     writeCsvHeader(std::cout, table);
+    std::cout.flush();
+    // Rows go out in large blocks, straight to the file descriptor's stream.
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string block;
+    block.reserve(kBlock + 4096);
+    const auto emit = [&] {
+        if (std::fwrite(block.data(), 1, block.size(), stdout) != block.size())
+            throw std::runtime_error("cannot write the dump");
+        block.clear();
+    };
     db.scan(table, [&](const jet::RowAddress&, const std::vector<jet::Value>& values) {
-        writeCsvRow(std::cout, table, values);
+        appendCsvRow(block, table, values);
+        if (block.size() >= kBlock) emit();
     });
+    emit();
+    if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write the dump");
     return 0;
 }
 

@@ -53,11 +53,28 @@ std::int64_t parseWhole(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+}  // namespace
+
 double parseJetDate(const std::string& text) {
     std::tm t{};
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    const int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    if (n != 3 && n != 6) bad("a date (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)", text);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+    const int n = std::sscanf(text.c_str(), "%d-%d-%d%n %d:%d:%d%n", &y, &mo, &d, &used, &h, &mi, &s, &used);
+    if ((n != 3 && n != 6) || std::size_t(used) != text.size())
+        bad("a date (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)", text);
+    // Jet's dates run from the year 100 to 9999; a day or time that does not
+    // exist is refused, never rolled over into the next.
+    if (y < 100 || y > 9999) bad("a date from the year 100 to 9999", text);
+    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo)) bad("a day of the calendar", text);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) bad("a time of day (00:00:00 to 23:59:59)", text);
     t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = 12;
     const double days = std::floor(double(::timegm(&t)) / 86400.0) + 25569.0;
     const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
@@ -84,8 +101,10 @@ jet::Value parseValue(const jet::Column& column, const std::string& text) {
         Exact e = parseExact(text);
         if (e.scale > 4) bad("an amount with at most 4 decimals", text);
         while (e.scale < 4) e.magnitude *= 10, ++e.scale;
-        if (e.magnitude > (unsigned __int128)INT64_MAX) bad("an amount a Currency column can hold", text);
-        return jet::Currency{e.negative ? -std::int64_t(e.magnitude) : std::int64_t(e.magnitude)};
+        // Two's complement reaches one further below zero than above it.
+        const unsigned __int128 largest = (unsigned __int128)INT64_MAX + (e.negative ? 1 : 0);
+        if (e.magnitude > largest) bad("an amount a Currency column can hold", text);
+        return jet::Currency{e.negative ? std::int64_t(-std::int64_t(e.magnitude - 1) - 1) : std::int64_t(e.magnitude)};
     }
     case C::kNumeric: {
         const Exact e = parseExact(text);
@@ -97,12 +116,21 @@ jet::Value parseValue(const jet::Column& column, const std::string& text) {
         return d;
     }
     case C::kSingle:
-    case C::kDouble:
+    case C::kDouble: {
+        double value = 0;
         try {
-            return std::stod(text);
-        } catch (const std::exception&) {
+            std::size_t used = 0;
+            value = std::stod(text, &used);
+            if (used != text.size()) bad("a number", text);
+        } catch (const std::out_of_range&) {
+            bad("a number a Double column can hold", text);
+        } catch (const std::invalid_argument&) {
             bad("a number", text);
         }
+        // Infinities and NaN are no numbers any Jet program can show or sort.
+        if (!std::isfinite(value)) bad("a finite number", text);
+        return value;
+    }
     case C::kDateTime: return jet::DateTime{parseJetDate(text)};
     default: return jet::Binary(text.begin(), text.end());
     }

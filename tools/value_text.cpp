@@ -3,6 +3,7 @@
 #include "jet/format.h"
 #include "jet/text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -25,37 +26,59 @@ void civilFromDays(long long z, long long& year, unsigned& month, unsigned& day)
 
 constexpr long long kDaysFrom1899To1970 = 25569;
 
-std::string hex(const std::uint8_t* data, std::size_t size) {
+void appendHex(std::string& out, const std::uint8_t* data, std::size_t size) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(size * 2);
     for (std::size_t i = 0; i < size; ++i) {
         out.push_back(digits[data[i] >> 4]);
         out.push_back(digits[data[i] & 0xF]);
     }
+}
+
+std::string hex(const std::uint8_t* data, std::size_t size) {
+    std::string out;
+    out.reserve(size * 2);
+    appendHex(out, data, size);
     return out;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
+void appendPrinted(std::string& out, const char* format, double value) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    out.append(buffer, std::size_t(n > 0 ? n : 0));
+}
+
+template <class Integer> void appendNumber(std::string& out, Integer value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// Digits of `value`, at least `width` of them, zero-padded.
+void appendPadded(std::string& out, unsigned long long value, int width) {
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    for (int n = int(end - buffer); n < width; ++n) out.push_back('0');
+    out.append(buffer, end);
+}
+
+// UTF-16 text as quoted UTF-8, quotes doubled.
+void appendQuotedText(std::string& out, const std::u16string& text) {
+    out.push_back('"');
+    const std::size_t start = out.size();
+    jet::appendUtf8(out, text);
+    if (out.find('"', start) != std::string::npos) {
+        std::string doubled;
+        for (std::size_t i = start; i < out.size(); ++i) {
+            if (out[i] == '"') doubled.push_back('"');
+            doubled.push_back(out[i]);
+        }
+        out.replace(start, std::string::npos, doubled);
     }
     out.push_back('"');
-    return out;
 }
 
-std::string printed(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-}  // namespace
-
-std::string dateText(double days) {
-    if (!std::isfinite(days) || std::fabs(days) > 1e9) return "";
+void appendDate(std::string& out, double days) {
+    if (!std::isfinite(days) || std::fabs(days) > 1e9) return;
     long long day = static_cast<long long>(days);  // toward zero: the fraction is the time of day
     // Whole seconds the way the reference export rounds them.
     long seconds = static_cast<long>(std::fabs(days - double(day)) * 86400.0 + 0.5);
@@ -66,10 +89,36 @@ std::string dateText(double days) {
     long long year;
     unsigned month, dayOfMonth;
     civilFromDays(day - kDaysFrom1899To1970, year, month, dayOfMonth);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02ld:%02ld:%02ld", year, month, dayOfMonth,
-                  seconds / 3600, (seconds / 60) % 60, seconds % 60);
-    return buffer;
+    if (year < 0) out.push_back('-');
+    appendPadded(out, static_cast<unsigned long long>(year < 0 ? -year : year), year < 0 ? 3 : 4);
+    out.push_back('-');
+    appendPadded(out, month, 2);
+    out.push_back('-');
+    appendPadded(out, dayOfMonth, 2);
+    out.push_back(' ');
+    appendPadded(out, static_cast<unsigned long long>(seconds / 3600), 2);
+    out.push_back(':');
+    appendPadded(out, static_cast<unsigned long long>((seconds / 60) % 60), 2);
+    out.push_back(':');
+    appendPadded(out, static_cast<unsigned long long>(seconds % 60), 2);
+}
+
+void appendCurrency(std::string& out, jet::Currency value) {
+    const bool negative = value.tenThousandths < 0;
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value.tenThousandths) : value.tenThousandths;
+    if (negative) out.push_back('-');
+    appendNumber(out, magnitude / 10000);
+    out.push_back('.');
+    appendPadded(out, magnitude % 10000, 4);
+}
+
+}  // namespace
+
+std::string dateText(double days) {
+    std::string out;
+    appendDate(out, days);
+    return out;
 }
 
 std::string decimalText(const jet::Decimal& value) {
@@ -86,12 +135,9 @@ std::string decimalText(const jet::Decimal& value) {
 }
 
 std::string currencyText(jet::Currency value) {
-    const bool negative = value.tenThousandths < 0;
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value.tenThousandths) : value.tenThousandths;
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%llu.%04llu", negative ? "-" : "", magnitude / 10000, magnitude % 10000);
-    return buffer;
+    std::string out;
+    appendCurrency(out, value);
+    return out;
 }
 
 std::string guidText(const jet::Guid& g) {
@@ -111,32 +157,51 @@ std::string guidText(const jet::Guid& g) {
     return text;
 }
 
-std::string csvCell(const jet::Column& column, const jet::Value& value) {
+void appendCsvCell(std::string& out, const jet::Column& column, const jet::Value& value) {
     if (column.type == jet::format::column_type::kBinary) {
         const auto* bytes = std::get_if<jet::Binary>(&value);
-        if (bytes && bytes->empty()) return "";
+        if (bytes && bytes->empty()) return;
     }
     struct Visitor {
-        std::string operator()(std::monostate) const { return ""; }
-        std::string operator()(bool v) const { return v ? "1" : "0"; }
-        std::string operator()(std::uint8_t v) const { return std::to_string(v); }
-        std::string operator()(std::int16_t v) const { return std::to_string(v); }
-        std::string operator()(std::int32_t v) const { return std::to_string(v); }
-        std::string operator()(float v) const { return printed("%.8g", double(v)); }
-        std::string operator()(double v) const { return printed("%.16g", v); }
-        std::string operator()(jet::Currency v) const { return currencyText(v); }
-        std::string operator()(jet::DateTime v) const { return quoted(dateText(v.days)); }
-        std::string operator()(const std::u16string& v) const { return v.empty() ? "" : quoted(jet::toUtf8(v)); }
-        std::string operator()(const jet::Binary& v) const { return quoted(hex(v.data(), v.size())); }
+        std::string& out;
+        void operator()(std::monostate) const {}
+        void operator()(bool v) const { out.push_back(v ? '1' : '0'); }
+        void operator()(std::uint8_t v) const { appendNumber(out, v); }
+        void operator()(std::int16_t v) const { appendNumber(out, v); }
+        void operator()(std::int32_t v) const { appendNumber(out, v); }
+        void operator()(float v) const { appendPrinted(out, "%.8g", double(v)); }
+        void operator()(double v) const { appendPrinted(out, "%.16g", v); }
+        void operator()(jet::Currency v) const { appendCurrency(out, v); }
+        void operator()(jet::DateTime v) const {
+            out.push_back('"');
+            appendDate(out, v.days);
+            out.push_back('"');
+        }
+        void operator()(const std::u16string& v) const {
+            if (!v.empty()) appendQuotedText(out, v);
+        }
+        void operator()(const jet::Binary& v) const {
+            out.push_back('"');
+            appendHex(out, v.data(), v.size());
+            out.push_back('"');
+        }
         // The export tool writes a GUID's text form, in hex like binary.
-        std::string operator()(const jet::Guid& v) const {
+        void operator()(const jet::Guid& v) const {
             std::string text = guidText(v);
             text.erase(text.rfind('-'), 1);  // its grouping is 8-4-4-16
-            return quoted(hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+            out.push_back('"');
+            appendHex(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+            out.push_back('"');
         }
-        std::string operator()(const jet::Decimal& v) const { return decimalText(v); }
+        void operator()(const jet::Decimal& v) const { out += decimalText(v); }
     };
-    return std::visit(Visitor{}, value);
+    std::visit(Visitor{out}, value);
+}
+
+std::string csvCell(const jet::Column& column, const jet::Value& value) {
+    std::string out;
+    appendCsvCell(out, column, value);
+    return out;
 }
 
 void writeCsvHeader(std::ostream& out, const jet::TableDef& table) {
@@ -144,9 +209,18 @@ void writeCsvHeader(std::ostream& out, const jet::TableDef& table) {
     out << '\n';
 }
 
+void appendCsvRow(std::string& out, const jet::TableDef& table, const std::vector<jet::Value>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out.push_back(',');
+        appendCsvCell(out, table.columns[i], values[i]);
+    }
+    out.push_back('\n');
+}
+
 void writeCsvRow(std::ostream& out, const jet::TableDef& table, const std::vector<jet::Value>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << csvCell(table.columns[i], values[i]);
-    out << '\n';
+    std::string line;
+    appendCsvRow(line, table, values);
+    out << line;
 }
 
 }  // namespace jettool

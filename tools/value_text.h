@@ -24,5 +24,7 @@ std::string csvCell(const jet::Column& column, const jet::Value& value);
 
 void writeCsvHeader(std::ostream& out, const jet::TableDef& table);
 void writeCsvRow(std::ostream& out, const jet::TableDef& table, const std::vector<jet::Value>& values);
+// The same row appended to `out`: for dumps of many rows, which reuse one buffer.
+void appendCsvRow(std::string& out, const jet::TableDef& table, const std::vector<jet::Value>& values);
 
 }  // namespace jettool

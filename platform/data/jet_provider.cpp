@@ -2,6 +2,7 @@
 
 #include "data/data_access.h"
 #include "data/field.h"
+#include "data/jet_error_text.h"
 #include "data/jet_values.h"
 #include "data/messages.h"
 #include "jet/database.h"
@@ -26,8 +27,8 @@ QString statementMessage(const jet::StatementError& e)
     return QString::fromUtf8(e.what());
 }
 
-// Runs an engine call, handing its failure up in the data layer's form with
-// the engine's own message (a refused statement's in the program's words).
+// Runs an engine call, handing its failure up in the data layer's form, in
+// the program's words.
 template <typename Call>
 decltype(auto) engineCall(Call&& call)
 {
@@ -36,11 +37,9 @@ decltype(auto) engineCall(Call&& call)
     } catch (const jet::StatementError& e) {
         throw Error(statementMessage(e));
     } catch (const jet::Error& e) {
-        throw Error(QString::fromUtf8(e.what()));
+        throw Error(jetErrorText(e));
     }
 }
-
-QString rowChangedMessage() { return QStringLiteral("该行已被其他用户更改或删除，无法保存。"); }
 
 // An open Jet 4.0 file. It is opened for writing when the file allows it,
 // else for reading only, and then every write is refused with the reason.
@@ -51,7 +50,7 @@ public:
         try {
             writer_ = std::make_unique<jet::DatabaseWriter>(path);
         } catch (const jet::Error& e) {
-            whyReadOnly_ = QString::fromUtf8(e.what());
+            whyReadOnly_ = jetErrorText(e);
             reader_.emplace(engineCall([&] { return jet::Database::open(path); }));
         }
     }
@@ -206,11 +205,11 @@ private:
         try {
             stored = database().readRow(def, at);
         } catch (const jet::Error&) {
-            throw Error(rowChangedMessage());
+            throw Error(rowChangedText());
         }
-        if (stored.size() != rowRead.values.size()) throw Error(rowChangedMessage());
+        if (stored.size() != rowRead.values.size()) throw Error(rowChangedText());
         for (size_t i = 0; i < stored.size(); ++i) {
-            if (fromJet(stored[i]) != rowRead.values[i]) throw Error(rowChangedMessage());
+            if (fromJet(stored[i]) != rowRead.values[i]) throw Error(rowChangedText());
         }
         return stored;
     }

@@ -30,17 +30,17 @@ inline QString dataAccessLayerMissing()
     return QStringLiteral("创建对象错误.  请检查 Microsoft Data Access Components 2.1 (或更高版本) 是否被完全安装");
 }
 // Connecting with a provider name that no installed engine answers to.
-inline QString providerNotFound() { return QStringLiteral("未找到提供程序。该程序可能未正确安装。"); }
+inline QString providerNotFound() { return QStringLiteral("未找到提供程序。该程序可能未正确安装"); }
 
 // The database's refusals of a statement.
-inline QString missingParameter() { return QStringLiteral("至少一个参数没有被指定值。"); }
+inline QString missingParameter() { return QStringLiteral("至少一个参数没有被指定值"); }
 inline QString unsupportedStatement(const QString& statement)
 {
     return QStringLiteral("不支持的 SQL 语句: ") + statement;
 }
 inline QString tableNotFound(const QString& table)
 {
-    return QStringLiteral("找不到输入表或查询 '%1'。确定它是否存在，以及它的名称的拼写是否正确。").arg(table);
+    return QStringLiteral("找不到输入表或查询 '%1'。确定它是否存在，以及它的名称的拼写是否正确").arg(table);
 }
 
 // "%s: %s": a message after the name of the component it concerns.

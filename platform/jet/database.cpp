@@ -15,8 +15,8 @@ namespace {
 // The fewest pages a database can have: header, global map, catalog.
 constexpr std::uint32_t kMinimumPages = 3;
 
-Error cannotOpen(const std::string& path, const std::string& reason) {
-    return Error("Cannot open \"" + path + "\": " + reason);
+Error cannotOpen(const std::string& path, const std::string& reason, ErrorKind kind = ErrorKind::NotADatabase) {
+    return Error(kind, "Cannot open \"" + path + "\": " + reason, {.file = path});
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ Database Database::openBuffer(std::vector<std::uint8_t> bytes, const std::string
 const std::string& Database::path() const { return pages_.path(); }
 
 Error Database::damaged(const std::string& reason) const {
-    return Error("The database \"" + path() + "\" is damaged: " + reason);
+    return Error(ErrorKind::Damaged, "The database \"" + path() + "\" is damaged: " + reason, {.file = path()});
 }
 
 void Database::load() {
@@ -50,7 +50,8 @@ void Database::load() {
     try {
         header_ = readDatabaseHeader(pages_.page(0).bytes());
     } catch (const FormatError& e) {
-        throw cannotOpen(path(), std::string("it ") + e.what());
+        throw cannotOpen(path(), std::string("it ") + e.what(),
+                         e.kind() == ErrorKind::Other ? ErrorKind::NotADatabase : e.kind());
     }
     if (pages_.fileSize() % format::kPageSize != 0 || pages_.pageCount() < kMinimumPages)
         throw cannotOpen(path(), "the file is truncated (" + std::to_string(pages_.fileSize()) +
@@ -92,7 +93,9 @@ bool Database::hasTable(std::string_view name) const { return findInCatalog(name
 
 const TableDef& Database::table(std::string_view name) {
     const CatalogTable* entry = findInCatalog(name);
-    if (!entry) throw Error("The database \"" + path() + "\" has no table '" + std::string(name) + "'");
+    if (!entry)
+        throw Error(ErrorKind::NoSuchTable, "The database \"" + path() + "\" has no table '" + std::string(name) + "'",
+                    {.file = path(), .table = std::string(name)});
     auto& slot = definitions_[entry->definitionPage];
     if (!slot) {
         auto definition = std::make_unique<TableDef>(guardedRetrying([&] {
@@ -150,11 +153,22 @@ RowSet Database::readRows(const TableDef& table) {
 }
 
 std::vector<Value> Database::readRow(const TableDef& table, RowAddress address) {
+    const auto noSuchRow = [&] {
+        return Error(ErrorKind::NoSuchRow,
+                     "Table '" + table.name + "' has no row at page " + std::to_string(address.page) + ", row " +
+                         std::to_string(address.row),
+                     {.file = path(), .table = table.name});
+    };
     return guardedRetrying([&] {
-        const DataPage page(pages_.page(address.page), address.page);
-        if (address.row >= page.rowCount() || page.isDeleted(address.row))
-            throw Error("The row at page " + std::to_string(address.page) + ", row " + std::to_string(address.row) +
-                        " of table '" + table.name + "' no longer exists");
+        // An address outside the table names no row; only what the table's
+        // own pages hold can make the file damaged.
+        if (address.page >= pages_.pageCount()) throw noSuchRow();
+        const PageRef ref = pages_.page(address.page);
+        if (ref[0] != format::page_type::kData ||
+            readU32(ref.data() + format::data_page::kOwnerOffset) != table.definitionPage)
+            throw noSuchRow();
+        const DataPage page(ref, address.page);
+        if (address.row >= page.rowCount() || page.isDeleted(address.row)) throw noSuchRow();
         PageRef keep;
         const Bytes row = resolveRow(pages_, table, address, keep);
         std::vector<Value> values;

@@ -5,6 +5,7 @@
 #include "format.h"
 #include "index_page.h"
 #include "journal.h"
+#include "property_blob.h"
 #include "row_encoder.h"
 #include "system_tables.h"
 #include "text.h"
@@ -13,6 +14,8 @@
 #include "write_transaction.h"
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <cmath>
 #include <ctime>
@@ -25,6 +28,25 @@ namespace {
 
 namespace H = format::header;
 namespace N = format::new_header;
+
+constexpr char kCreatingInfix[] = ".creating-";
+
+// The property blob of a new table: its columns' Required and
+// AllowZeroLength rules, or nothing when every column keeps Jet's defaults.
+Binary columnProperties(const TableSpec& tableSpec) {
+    namespace P = format::property_blob;
+    std::vector<PropertyGroup> groups;
+    for (const auto& c : tableSpec.columns) {
+        if (!c.required && c.allowZeroLength) continue;
+        PropertyGroup& group = groups.emplace_back();
+        group.column = c.name;
+        if (c.required) group.properties.push_back({P::kRequired, format::column_type::kBoolean, {1}});
+        if (!c.allowZeroLength) group.properties.push_back({P::kAllowZeroLength, format::column_type::kBoolean, {0}});
+    }
+    if (groups.empty()) return {};
+    groups.insert(groups.begin(), PropertyGroup{});  // the table's own properties: none
+    return encodePropertyBlob(groups);
+}
 
 template <typename T> void put(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
 
@@ -87,10 +109,33 @@ struct DatabaseCreator::Table {
     }
 };
 
+void removeStaleCreations(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = target.filename().string() + kCreatingInfix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // Only the creator's own file, named by its process id; its journal
+        // goes with it.
+        const std::string pid = name.substr(prefix.size());
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        // A process that still runs may still be creating; a process id that
+        // was used again keeps its file, which is harmless.
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno != ESRCH) continue;
+        const std::string stale = it->path().string();
+        ::unlink(journalPathFor(stale).c_str());
+        ::unlink(stale.c_str());
+    }
+}
+
 DatabaseCreator::DatabaseCreator(const std::string& path) : path_(path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) throw WriteRefused("\"" + path + "\" already exists; it is not replaced");
-    temporaryPath_ = path + ".creating-" + std::to_string(::getpid());
+    removeStaleCreations(path);
+    temporaryPath_ = path + kCreatingInfix + std::to_string(::getpid());
     fd_ = ::open(temporaryPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) throw WriteRefused("Cannot create \"" + path + "\": " + std::strerror(errno));
     try {
@@ -160,19 +205,21 @@ void DatabaseCreator::addTable(const TableSpec& tableSpec, std::uint32_t flags) 
     const std::uint32_t definitionPage = placement.definitionPage;
     tables_.emplace(tableSpec.name, std::move(t));
     addCatalogRow(static_cast<std::int32_t>(definitionPage), system_tables::kTablesContainerId, tableSpec.name,
-                  format::catalog::kTypeTable, flags);
+                  format::catalog::kTypeTable, flags, columnProperties(tableSpec));
 }
 
 void DatabaseCreator::addCatalogRow(std::int32_t id, std::int32_t parentId, const std::string& name, std::int16_t type,
-                                    std::uint32_t flags) {
-    insertRow("MSysObjects", {{"Id", id},
-                              {"ParentId", parentId},
-                              {"Name", fromUtf8(name)},
-                              {"Type", type},
-                              {"DateCreate", DateTime{created_}},
-                              {"DateUpdate", DateTime{created_}},
-                              {"Owner", Binary(std::begin(system_tables::kOwner), std::end(system_tables::kOwner))},
-                              {"Flags", static_cast<std::int32_t>(flags)}});
+                                    std::uint32_t flags, Binary properties) {
+    ColumnValues row{{"Id", id},
+                     {"ParentId", parentId},
+                     {"Name", fromUtf8(name)},
+                     {"Type", type},
+                     {"DateCreate", DateTime{created_}},
+                     {"DateUpdate", DateTime{created_}},
+                     {"Owner", Binary(std::begin(system_tables::kOwner), std::end(system_tables::kOwner))},
+                     {"Flags", static_cast<std::int32_t>(flags)}};
+    if (!properties.empty()) row.emplace_back(format::catalog::kPropertiesColumn, std::move(properties));
+    insertRow(format::catalog::kObjectsTable, row);
 }
 
 RowAddress DatabaseCreator::insertRow(const std::string& name, const ColumnValues& values) {

@@ -43,7 +43,7 @@ private:
     Table& table(const std::string& name);
     void addTable(const TableSpec& tableSpec, std::uint32_t flags);
     void addCatalogRow(std::int32_t id, std::int32_t parentId, const std::string& name, std::int16_t type,
-                       std::uint32_t flags);
+                       std::uint32_t flags, Binary properties = {});
 
     std::string path_;
     std::string temporaryPath_;
@@ -54,6 +54,10 @@ private:
     std::map<std::string, std::unique_ptr<Table>> tables_;
     bool committed_ = false;
 };
+
+// Removes what creators of `path` that were killed left behind (their files
+// under a temporary name, and the journals beside them).
+void removeStaleCreations(const std::string& path);
 
 // The current time as a Jet date (days since 1899-12-30, local time).
 double jetDateNow();

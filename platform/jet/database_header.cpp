@@ -58,18 +58,18 @@ void toggleHeaderMask(std::uint8_t* page0) {
 
 DatabaseHeader readDatabaseHeader(Bytes page0) {
     if (page0.size() < H::kMaskedOffset + H::kMaskedLength)
-        throw FormatError("is too short to be a database (" + std::to_string(page0.size()) + " bytes)");
+        throw FormatError(ErrorKind::NotADatabase, "is too short to be a database (" + std::to_string(page0.size()) + " bytes)");
     if (startsWith(page0, H::kMagicMsisam, H::kMagicLength))
-        throw FormatError("is an MSISAM database, not a Jet 4.0 database");
+        throw FormatError(ErrorKind::OtherFormat, "is an MSISAM database, not a Jet 4.0 database");
     if (page0[0] != format::page_type::kHeader || !startsWith(page0, H::kMagic, H::kMagicLength))
-        throw FormatError("is not a Jet database");
+        throw FormatError(ErrorKind::NotADatabase, "is not a Jet database");
 
     DatabaseHeader header;
     header.version = page0[H::kVersionOffset];
     if (header.version == H::kVersionJet3)
-        throw FormatError("is a Jet 3 database (Access 97); only Jet 4.0 databases can be opened");
+        throw FormatError(ErrorKind::OtherFormat, "is a Jet 3 database (Access 97); only Jet 4.0 databases can be opened");
     if (header.version != H::kVersionJet4)
-        throw FormatError("is in a newer Access format (version byte " + std::to_string(header.version) +
+        throw FormatError(ErrorKind::OtherFormat, "is in a newer Access format (version byte " + std::to_string(header.version) +
                           "); only Jet 4.0 databases can be opened");
 
     std::vector<std::uint8_t> page(page0.begin(), page0.end());
@@ -81,9 +81,9 @@ DatabaseHeader readDatabaseHeader(Bytes page0) {
     std::memcpy(&header.creationDate, &page[H::kCreationDateOffset], sizeof(double));
     header.hasPassword = passwordIsSet(page.data(), header.creationDate);
 
-    if (header.databaseKey != 0) throw FormatError("is encrypted; encrypted databases cannot be opened");
+    if (header.databaseKey != 0) throw FormatError(ErrorKind::Encrypted, "is encrypted; encrypted databases cannot be opened");
     if (header.hasPassword)
-        throw FormatError("is protected by a database password; such databases cannot be opened");
+        throw FormatError(ErrorKind::PasswordProtected, "is protected by a database password; such databases cannot be opened");
     return header;
 }
 

@@ -1,7 +1,10 @@
 #include "database_writer.h"
 
+#include "database_creator.h"
+
 #include "row_encoder.h"
 #include "row_index_keys.h"
+#include "table_rules.h"
 #include "table_writer.h"
 #include "text.h"
 #include "usage_map_writer.h"
@@ -18,9 +21,12 @@ namespace {
 int openForWriting(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) return fd;
-    if (errno == EACCES || errno == EROFS || errno == EPERM)
-        throw WriteRefused("\"" + path + "\" is read-only: it can be read but not changed");
-    throw WriteRefused("Cannot open \"" + path + "\" for writing: " + std::strerror(errno));
+    const int code = errno;
+    if (code == EACCES || code == EROFS || code == EPERM)
+        throw WriteRefused(ErrorKind::ReadOnly, "\"" + path + "\" is read-only: it can be read but not changed",
+                           {.file = path, .systemError = code});
+    throw WriteRefused(ErrorKind::CannotOpen, "Cannot open \"" + path + "\" for writing: " + std::strerror(code),
+                       {.file = path, .systemError = code});
 }
 
 }  // namespace
@@ -30,15 +36,16 @@ DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openF
         // A change that a writer which died left half done is undone before
         // anything is read.
         recoverUnfinishedWrite(fd_, path_);
+        removeStaleCreations(path_);
         try {
             database_.emplace(Database::open(path_));
         } catch (const Error& e) {
-            throw WriteRefused(e.what());  // Jet 3, damaged, not a database: never written
+            throw WriteRefused(e.kind(), e.what(), e.facts());  // Jet 3, damaged, not a database: never written
         }
         try {
             lockFile_ = std::make_unique<LockFile>(path_);
         } catch (const Error& e) {
-            throw WriteRefused("\"" + path_ + "\" cannot be changed: " + e.what());
+            throw WriteRefused(ErrorKind::ReadOnly, "\"" + path_ + "\" cannot be changed: " + e.what(), {.file = path_});
         }
     } catch (...) {
         ::close(fd_);
@@ -52,16 +59,31 @@ DatabaseWriter::~DatabaseWriter() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+std::string relationshipReason(const std::string& relationship) {
+    return "it takes part in the relationship \"" + relationship +
+           "\", which enforces referential integrity, and this program does not keep such rules";
+}
+
+}  // namespace
+
 std::optional<std::string> DatabaseWriter::whyNotWritable(std::string_view table) {
     const auto& header = database_->header();
-    return whyIndexesNotWritable(database_->table(table), header.sortOrder, header.collationVersion);
+    const TableDef& def = database_->table(table);
+    if (auto why = whyIndexesNotWritable(def, header.sortOrder, header.collationVersion)) return why;
+    const TableRules rules = database_->guarded([&] { return readTableRules(*database_, def); });
+    if (!rules.enforcedRelationship.empty()) return relationshipReason(rules.enforcedRelationship);
+    return std::nullopt;
 }
 
 std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const ColumnValues& given, std::vector<Value> base) {
     base.resize(table.columns.size());
     for (const auto& [name, value] : given) {
         const Column* column = table.findColumn(name);
-        if (!column) throw WriteRefused("Table \"" + table.name + "\" has no column \"" + name + "\"");
+        if (!column)
+            throw WriteRefused(ErrorKind::NoSuchColumn, "Table \"" + table.name + "\" has no column \"" + name + "\"",
+                               {path_, table.name, name});
         const std::size_t pos = static_cast<std::size_t>(column - table.columns.data());
         base[pos] = normaliseValue(*column, value);
     }
@@ -74,24 +96,35 @@ template <class Change> void DatabaseWriter::inTransaction(std::string_view tabl
         // Under the writers' lock nothing read before can be trusted.
         database_->refresh();
         const TableDef& table = database_->table(tableName);
-        if (auto why = whyNotWritable(tableName))
-            throw WriteRefused("Rows of table \"" + table.name + "\" cannot be changed: " + *why);
+        const auto& header = database_->header();
+        if (auto why = whyIndexesNotWritable(table, header.sortOrder, header.collationVersion))
+            throw WriteRefused(ErrorKind::IndexNotWritable, "Rows of table \"" + table.name + "\" cannot be changed: " + *why,
+                               {.file = path_, .table = table.name});
+        const TableRules rules = readTableRules(*database_, table);
+        if (!rules.enforcedRelationship.empty())
+            throw WriteRefused(ErrorKind::EnforcedRelationship,
+                               "Rows of table \"" + table.name +
+                                   "\" cannot be changed: " + relationshipReason(rules.enforcedRelationship),
+                               {path_, table.name, rules.enforcedRelationship});
         PageAllocator allocator(tx);
         TableWriter writer(tx, allocator, table);
-        change(table, writer);
+        change(table, writer, [&](const std::vector<Value>& row) { checkColumnRules(table, rules, row, path_); });
         writer.finish();
         tx.commit();
     } catch (const FormatError& e) {
         database_->refresh();
-        throw WriteRefused("\"" + path_ + "\" is damaged (" + e.what() + "); nothing was changed");
+        throw WriteRefused(ErrorKind::Damaged, "\"" + path_ + "\" is damaged (" + e.what() + "); nothing was changed",
+                           {.file = path_});
     }
     database_->refresh();
 }
 
 RowAddress DatabaseWriter::insertRow(std::string_view table, const ColumnValues& values) {
     RowAddress at;
-    inTransaction(table, [&](const TableDef& def, TableWriter& writer) {
-        at = writer.insert(rowValues(def, values, {}));
+    inTransaction(table, [&](const TableDef& def, TableWriter& writer, const auto& checkRules) {
+        auto row = rowValues(def, values, {});
+        checkRules(row);
+        at = writer.insert(std::move(row));
     });
     return at;
 }
@@ -105,8 +138,10 @@ std::vector<Value> checkedStoredRow(Database& db, const TableDef& table, RowAddr
     try {
         stored = db.readRow(table, at);
     } catch (const Error&) {
-        throw WriteRefused("The row was deleted from table \"" + table.name +
-                           "\" by another program since it was read; nothing was changed");
+        throw WriteRefused(ErrorKind::RowChanged,
+                           "The row was deleted from table \"" + table.name +
+                               "\" by another program since it was read; nothing was changed",
+                           {.file = db.path(), .table = table.name});
     }
     bool same = expected.size() == stored.size();
     for (std::size_t i = 0; same && i < stored.size(); ++i) {
@@ -118,8 +153,10 @@ std::vector<Value> checkedStoredRow(Database& db, const TableDef& table, RowAddr
         }
     }
     if (!same)
-        throw WriteRefused("The row was changed in table \"" + table.name +
-                           "\" by another program since it was read; nothing was changed");
+        throw WriteRefused(ErrorKind::RowChanged,
+                           "The row was changed in table \"" + table.name +
+                               "\" by another program since it was read; nothing was changed",
+                           {.file = db.path(), .table = table.name});
     return stored;
 }
 
@@ -127,14 +164,16 @@ std::vector<Value> checkedStoredRow(Database& db, const TableDef& table, RowAddr
 
 void DatabaseWriter::updateRow(std::string_view table, RowAddress address, const std::vector<Value>& expected,
                                const ColumnValues& changes) {
-    inTransaction(table, [&](const TableDef& def, TableWriter& writer) {
+    inTransaction(table, [&](const TableDef& def, TableWriter& writer, const auto& checkRules) {
         auto stored = checkedStoredRow(*database_, def, address, expected);
-        writer.update(address, stored, rowValues(def, changes, stored));
+        auto row = rowValues(def, changes, stored);
+        checkRules(row);
+        writer.update(address, stored, std::move(row));
     });
 }
 
 void DatabaseWriter::deleteRow(std::string_view table, RowAddress address, const std::vector<Value>& expected) {
-    inTransaction(table, [&](const TableDef& def, TableWriter& writer) {
+    inTransaction(table, [&](const TableDef& def, TableWriter& writer, const auto&) {
         writer.remove(address, checkedStoredRow(*database_, def, address, expected));
     });
 }

@@ -5,11 +5,57 @@
 
 namespace jet {
 
+// What went wrong, for callers that word their own message (the program shows
+// its messages in its own language). The English text of what() stays the
+// engine's full message; the kind and the facts carry the same in data.
+enum class ErrorKind {
+    Other,              // no kind of its own: what() says it all
+    CannotOpen,         // the file cannot be opened or read (facts: file, systemError)
+    NotADatabase,       // empty, cut short, or not a Jet file at all
+    OtherFormat,        // a Jet 3, MSISAM or newer file: not Jet 4.0
+    Encrypted,
+    PasswordProtected,
+    Damaged,            // a structure of the file breaks the format's rules
+    ReadOnly,           // the file or its folder cannot be written
+    NoSuchTable,        // facts: table
+    NoSuchColumn,       // facts: table, name (the column)
+    NoSuchRow,          // the address holds no row of the table (facts: table)
+    RowChanged,         // changed or deleted by another program since it was read
+    DuplicateKey,       // facts: table, name (the index)
+    KeyValueMissing,    // a primary or required index needs a value (facts: table, name)
+    ValueDoesNotFit,    // too long, out of range, of the wrong kind (facts: table, name)
+    RowTooLong,         // facts: table
+    RequiredValueMissing,  // a Required column left Null (facts: table, name)
+    ZeroLengthText,     // "" in a column that does not allow it (facts: table, name)
+    IndexNotWritable,   // an index whose keys this engine cannot reproduce (facts: table)
+    EnforcedRelationship,  // referential integrity this engine does not keep (facts: table, name)
+    WriteFailed,        // the file system failed while writing (facts: file, systemError)
+    FileFull,           // the file reached the largest size of its format
+};
+
+// The subjects of a failure, as data.
+struct ErrorFacts {
+    // (Each member has an initializer, so that callers name only what they know.)
+    std::string file = {};   // the database file's path
+    std::string table = {};  // UTF-8
+    std::string name = {};   // the column, index or relationship concerned
+    int systemError = 0; // errno, when the system refused
+};
+
 // Every failure of the engine. The message is meant for the user: it names
 // the file (when one is involved) and says what is wrong.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    Error(ErrorKind kind, const std::string& message, ErrorFacts facts = {})
+        : std::runtime_error(message), kind_(kind), facts_(std::move(facts)) {}
+
+    ErrorKind kind() const { return kind_; }
+    const ErrorFacts& facts() const { return facts_; }
+
+private:
+    ErrorKind kind_ = ErrorKind::Other;
+    ErrorFacts facts_;
 };
 
 // A structure of the file breaks the format's rules. Raised by the decoders,

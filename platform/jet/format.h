@@ -239,7 +239,32 @@ inline constexpr std::int16_t kTypeContainer = 3;
 inline constexpr std::uint32_t kRootObjectId = 0x0F000000;
 inline constexpr std::uint32_t kSystemObjectFlags = 0x80000002;
 inline constexpr char kTablesContainer[] = "Tables";
+inline constexpr char kObjectsTable[] = "MSysObjects";
+inline constexpr char kPropertiesColumn[] = "LvProp";  // the entry's property blob
 }  // namespace catalog
+
+// The property blob of a catalog entry (MSysObjects.LvProp).
+namespace property_blob {
+inline constexpr std::uint8_t kMagic[4] = {'M', 'R', '2', 0x00};
+inline constexpr std::size_t kChunkHeaderSize = 6;       // u32 length, u16 kind
+inline constexpr std::uint16_t kNamesChunk = 0x80;
+inline constexpr std::uint16_t kObjectChunk = 0x00;      // values of the object itself
+inline constexpr std::uint16_t kColumnChunk = 0x01;      // values of one column
+inline constexpr std::size_t kEntryHeaderSize = 8;       // u16 length, u8 DDL, u8 type, u16 name, u16 size
+inline constexpr char kRequired[] = "Required";
+inline constexpr char kAllowZeroLength[] = "AllowZeroLength";
+}  // namespace property_blob
+
+// Relationships between tables (MSysRelationships), one row per column pair.
+namespace relationship {
+inline constexpr char kTable[] = "MSysRelationships";
+inline constexpr char kName[] = "szRelationship";
+inline constexpr char kAttributes[] = "grbit";
+inline constexpr char kReferencingTable[] = "szObject";
+inline constexpr char kReferencedTable[] = "szReferencedObject";
+// Attribute bit of a relationship whose referential integrity is not enforced.
+inline constexpr std::int32_t kNotEnforced = 0x00000002;
+}  // namespace relationship
 
 // ===========================================================================
 // Writing: values the writer puts into new or changed structures.

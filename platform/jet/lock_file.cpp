@@ -65,10 +65,17 @@ LockFile::LockFile(const std::string& databasePath, const std::string& userName)
     try {
         writeRecord(machineName(), userName);
     } catch (...) {
+        // A full disk: leave no empty lock file behind for the next opener.
         slotLock_.release();
+        removeIfLastOut();
         ::close(fd_);
         throw;
     }
+}
+
+void LockFile::removeIfLastOut() {
+    if (!rangeIsLocked(fd_, kUserLockBase + 1, kMaxUsers, LockKind::Exclusive) && sameFile(fd_, path_))
+        ::unlink(path_.c_str());
 }
 
 void LockFile::writeRecord(const std::string& machine, const std::string& user) {
@@ -86,8 +93,7 @@ LockFile::~LockFile() {
         RangeLock guard(fd_, kOpenCloseLock, 1, LockKind::Exclusive, path_);
         writeRecord("", "");
         slotLock_.release();
-        if (!rangeIsLocked(fd_, kUserLockBase + 1, kMaxUsers, LockKind::Exclusive) && sameFile(fd_, path_))
-            ::unlink(path_.c_str());
+        removeIfLastOut();
     } catch (const Error&) {
         // Leaving a stale record behind is all that can go wrong here.
     }

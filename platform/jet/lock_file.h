@@ -29,6 +29,9 @@ public:
 
 private:
     void writeRecord(const std::string& machine, const std::string& user);
+    // Removes the lock file when no other opener holds a record (call under
+    // the open/close lock).
+    void removeIfLastOut();
 
     std::string path_;
     int fd_ = -1;

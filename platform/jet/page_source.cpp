@@ -10,12 +10,16 @@ namespace jet {
 
 namespace {
 
-std::string systemReason() { return std::strerror(errno); }
+// The system's refusal to open or read `path`, with its errno kept as data.
+Error cannotRead(const std::string& path, const std::string& what) {
+    const int code = errno;
+    return Error(ErrorKind::CannotOpen, path + ": " + what + ": " + std::strerror(code), {.file = path, .systemError = code});
+}
 
 std::uint64_t sizeOfOpenFile(int fd, const std::string& path) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(path + ": cannot read the file's size: " + systemReason());
-    if (!S_ISREG(st.st_mode)) throw Error(path + ": is not a regular file");
+    if (::fstat(fd, &st) != 0) throw cannotRead(path, "cannot read the file's size");
+    if (!S_ISREG(st.st_mode)) throw Error(ErrorKind::NotADatabase, path + ": is not a regular file", {.file = path});
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -30,7 +34,7 @@ PageSource PageSource::openFile(const std::string& path, bool writable) {
     PageSource source;
     source.path_ = path;
     source.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (source.fd_ < 0) throw Error(path + ": cannot open the file: " + systemReason());
+    if (source.fd_ < 0) throw cannotRead(path, "cannot open the file");
     source.fileSize_ = sizeOfOpenFile(source.fd_, path);
     source.pageCount_ = wholePages(source.fileSize_);
     source.cache_.resize(source.pageCount_);
@@ -59,6 +63,7 @@ PageSource& PageSource::operator=(PageSource&& other) noexcept {
         pageCount_ = other.pageCount_;
         cache_ = std::move(other.cache_);
         cached_ = other.cached_;
+        spare_ = std::move(other.spare_);
         capacity_ = other.capacity_;
     }
     return *this;
@@ -83,18 +88,28 @@ PageRef PageSource::page(std::uint32_t number) {
 
 PageRef PageSource::load(std::uint32_t number) {
     if (cached_ >= capacity_) {
-        for (auto& slot : cache_) slot.reset();
+        // Buffers nobody else holds are kept for the next pages: a long scan
+        // then reuses the same memory instead of freeing and asking again.
+        for (auto& slot : cache_) {
+            if (slot && slot.use_count() == 1) spare_.push_back(std::const_pointer_cast<std::uint8_t>(slot));
+            slot.reset();
+        }
         cached_ = 0;
     }
-    std::shared_ptr<std::uint8_t> data(new std::uint8_t[format::kPageSize],
-                                       std::default_delete<std::uint8_t[]>());
+    std::shared_ptr<std::uint8_t> data;
+    if (!spare_.empty()) {
+        data = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        data.reset(new std::uint8_t[format::kPageSize], std::default_delete<std::uint8_t[]>());
+    }
     std::size_t done = 0;
     const off_t base = off_t(number) * off_t(format::kPageSize);
     while (done < format::kPageSize) {
         const ssize_t n = ::pread(fd_, data.get() + done, format::kPageSize - done, base + off_t(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Error(path_ + ": cannot read page " + std::to_string(number) + ": " + systemReason());
+            throw cannotRead(path_, "cannot read page " + std::to_string(number));
         }
         if (n == 0)
             throw FormatError("page " + std::to_string(number) +

@@ -66,6 +66,7 @@ private:
     std::uint32_t pageCount_ = 0;
     std::vector<std::shared_ptr<const std::uint8_t>> cache_;
     std::size_t cached_ = 0;
+    std::vector<std::shared_ptr<std::uint8_t>> spare_;  // page buffers free for reuse
     std::size_t capacity_ = 1024;  // 4 MiB: a scan reads each page once
 };
 

@@ -15,7 +15,8 @@ namespace C = format::column_type;
 using U128 = unsigned __int128;
 
 [[noreturn]] void refuse(const Column& column, const std::string& why) {
-    throw WriteRefused("The value for column \"" + column.name + "\" " + why);
+    throw WriteRefused(ErrorKind::ValueDoesNotFit, "The value for column \"" + column.name + "\" " + why,
+                       {.name = column.name});
 }
 
 template <typename T> void putLE(std::vector<std::uint8_t>& out, T v) {
@@ -250,8 +251,10 @@ std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Val
     }
     row.insert(row.end(), mask.begin(), mask.end());
     if (row.size() > format::write::kMaxRowSize)
-        throw WriteRefused("The row is too long for table \"" + table.name + "\" (" + std::to_string(row.size()) +
-                           " bytes, at most " + std::to_string(format::write::kMaxRowSize) + ")");
+        throw WriteRefused(ErrorKind::RowTooLong,
+                           "The row is too long for table \"" + table.name + "\" (" + std::to_string(row.size()) +
+                               " bytes, at most " + std::to_string(format::write::kMaxRowSize) + ")",
+                           {.table = table.name});
     return row;
 }
 

@@ -19,6 +19,8 @@ struct ColumnSpec {
     std::uint8_t precision = 18;  // Numeric
     std::uint8_t scale = 0;       // Numeric
     bool autoNumber = false;      // Long Integer only
+    bool required = false;        // kept in the table's property blob
+    bool allowZeroLength = true;  // Text and Memo; kept in the property blob
 };
 
 struct IndexSpec {

@@ -13,17 +13,19 @@ namespace {
 // never more often than this in a sound file.
 constexpr int kMaxOverflowHops = 8;
 
+// Freed pages keep stale headers: only pages that still say they belong to
+// the table are its data pages.
+bool isDataPageOf(const PageRef& page, const TableDef& table) {
+    return page[0] == format::page_type::kData &&
+           readU32(page.data() + format::data_page::kOwnerOffset) == table.definitionPage;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> tableDataPages(PageSource& pages, const TableDef& table) {
     std::vector<std::uint32_t> result;
     for (std::uint32_t number : readUsageMap(pages, table.ownedPages)) {
-        const PageRef page = pages.page(number);
-        // Freed pages keep stale headers: only pages that still say they
-        // belong to this table are its data pages.
-        if (page[0] == format::page_type::kData &&
-            readU32(page.data() + format::data_page::kOwnerOffset) == table.definitionPage)
-            result.push_back(number);
+        if (isDataPageOf(pages.page(number), table)) result.push_back(number);
     }
     return result;
 }
@@ -45,8 +47,12 @@ Bytes resolveRow(PageSource& pages, const TableDef& table, RowAddress address, P
 
 void scanTableRows(PageSource& pages, const TableDef& table, const std::function<void(RowAddress, Bytes)>& visit) {
     PageRef target;
-    for (std::uint32_t number : tableDataPages(pages, table)) {
-        DataPage page(pages.page(number), number);
+    // Each page is read once: whether it is one of the table's data pages
+    // is decided on the page the scan then walks.
+    for (std::uint32_t number : readUsageMap(pages, table.ownedPages)) {
+        const PageRef ref = pages.page(number);
+        if (!isDataPageOf(ref, table)) continue;
+        DataPage page(ref, number);
         for (std::uint16_t slot = 0; slot < page.rowCount(); ++slot) {
             const std::uint16_t entry = page.rowEntry(slot);
             if (entry & format::data_page::kDeletedFlag) continue;  // also the targets of moved rows

@@ -1,6 +1,7 @@
 #include "table_writer.h"
 
 #include "bytes.h"
+#include "data_page_check.h"
 #include "data_page_layout.h"
 #include "format.h"
 #include "index_page.h"
@@ -104,11 +105,14 @@ void TableWriter::checkKey(std::size_t index, const IndexKeys& k, const std::vec
     for (const auto& li : table_.indexes)
         if (li.realIndex == index) name = li.name;
     if ((primary || ri.isRequired()) && anyKeyColumnNull(table_, ri, values))
-        throw WriteRefused("Index \"" + name + "\" of table \"" + table_.name +
-                           "\" needs a value in each of its columns");
+        throw WriteRefused(ErrorKind::KeyValueMissing,
+                           "Index \"" + name + "\" of table \"" + table_.name + "\" needs a value in each of its columns",
+                           {tx_.path(), table_.name, name});
     if ((primary || ri.isUnique()) && !allKeyColumnsNull(table_, ri, values) && tree(index).containsKey(k.key))
-        throw WriteRefused("The change would repeat a value of the unique index \"" + name + "\" of table \"" +
-                           table_.name + "\"");
+        throw WriteRefused(ErrorKind::DuplicateKey,
+                           "The change would repeat a value of the unique index \"" + name + "\" of table \"" +
+                               table_.name + "\"",
+                           {tx_.path(), table_.name, name});
 }
 
 void TableWriter::assignAutoNumbers(std::vector<Value>& values) {
@@ -155,12 +159,19 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
         // The highest page with room, as Jet's own writers choose.
         const auto withRoom = usageMapPages(tx_, table_.freeSpacePages);
         if (!withRoom.empty() && usable(withRoom.back())) {
-            if (DataPageLayout::parse(tx_.page(withRoom.back())).fits(bytes.size())) page = withRoom.back();
-            else removeFromUsageMap(tx_, table_.freeSpacePages, withRoom.back());
+            auto layout = parseCheckedDataPage(tx_, withRoom.back(), table_);
+            if (layout.fits(bytes.size())) {
+                page = withRoom.back();
+                insertLayout_ = std::move(layout);
+            } else {
+                removeFromUsageMap(tx_, table_.freeSpacePages, withRoom.back());
+            }
         }
-        if (page == 0) page = newDataPage();
+        if (page == 0) {
+            page = newDataPage();
+            insertLayout_ = DataPageLayout::empty(table_.definitionPage);
+        }
         insertPage_ = page;
-        insertLayout_ = DataPageLayout::parse(tx_.page(page));
     }
     const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
     return RowAddress{insertPage_, slot};
@@ -172,7 +183,7 @@ void TableWriter::noteRoom(std::uint32_t page) {
 }
 
 void TableWriter::deleteSlot(RowAddress at) {
-    DataPageLayout layout = DataPageLayout::parse(tx_.page(at.page));
+    DataPageLayout layout = parseCheckedDataPage(tx_, at.page, table_);
     DataSlot& slot = layout.slots.at(at.row);
     slot.flags = kDeletedSlot;
     slot.bytes.clear();
@@ -189,13 +200,19 @@ struct RowLocation {
 };
 
 RowLocation locate(WriteTransaction& tx, const TableDef& table, RowAddress at) {
-    if (at.page >= tx.pageCount()) throw WriteRefused("The row to change is no longer in table \"" + table.name + "\"");
+    const auto gone = [&] {
+        return WriteRefused(ErrorKind::RowChanged, "The row to change is no longer in table \"" + table.name + "\"",
+                            {.file = tx.path(), .table = table.name});
+    };
+    if (at.page >= tx.pageCount()) throw gone();
     const std::uint8_t* page = tx.page(at.page);
     if (page[0] != format::page_type::kData || readU32(page + dp::kOwnerOffset) != table.definitionPage)
-        throw WriteRefused("The row to change is no longer in table \"" + table.name + "\"");
-    RowLocation loc{DataPageLayout::parse(page), false, {}};
+        throw gone();
+    RowLocation loc{parseCheckedDataPage(tx, at.page, table), false, {}};
     if (at.row >= loc.header.slots.size() || (loc.header.slots[at.row].flags & dp::kDeletedFlag))
-        throw WriteRefused("The row to change has been deleted from table \"" + table.name + "\" by another program");
+        throw WriteRefused(ErrorKind::RowChanged,
+                           "The row to change has been deleted from table \"" + table.name + "\" by another program",
+                           {.file = tx.path(), .table = table.name});
     const DataSlot& slot = loc.header.slots[at.row];
     if (slot.flags & dp::kOverflowFlag) {
         if (slot.bytes.size() < 4) throw FormatError("a moved row's pointer is cut short");
@@ -206,10 +223,14 @@ RowLocation locate(WriteTransaction& tx, const TableDef& table, RowAddress at) {
 }
 
 // The bytes of the row's data, behind its overflow pointer if it moved.
-std::vector<std::uint8_t> storedRowBytes(WriteTransaction& tx_, const RowLocation& loc, RowAddress at) {
+std::vector<std::uint8_t> storedRowBytes(WriteTransaction& tx_, const TableDef& table, const RowLocation& loc,
+                                         RowAddress at) {
     if (!loc.moved) return loc.header.slots[at.row].bytes;
     if (loc.target.page >= tx_.pageCount()) throw FormatError("a moved row points past the end of the file");
-    const DataPageLayout target = DataPageLayout::parse(tx_.page(loc.target.page));
+    const std::uint8_t* page = tx_.page(loc.target.page);
+    if (page[0] != format::page_type::kData || readU32(page + dp::kOwnerOffset) != table.definitionPage)
+        throw FormatError("a moved row points at a page of another table");
+    const DataPageLayout target = parseCheckedDataPage(tx_, loc.target.page, table);
     if (loc.target.row >= target.slots.size()) throw FormatError("a moved row points at a row that does not exist");
     return target.slots[loc.target.row].bytes;
 }
@@ -241,7 +262,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
         if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
             throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
     RowLocation loc = locate(tx_, table_, at);
-    const auto raw = storedRowBytes(tx_, loc, at);
+    const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);
     KeptLongValues longValues(longValues_, stored, slices);
@@ -264,7 +285,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
     } else {
         bool placed = false;
         if (loc.moved) {
-            DataPageLayout targetPage = DataPageLayout::parse(tx_.page(loc.target.page));
+            DataPageLayout targetPage = parseCheckedDataPage(tx_, loc.target.page, table_);
             if (loc.target.row < targetPage.slots.size() && targetPage.fitsResized(loc.target.row, bytes.size())) {
                 targetPage.slots[loc.target.row].bytes = bytes;
                 targetPage.encode(tx_.pageForWrite(loc.target.page));
@@ -275,7 +296,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
             const RowAddress target = placeRow(std::move(bytes), dp::kDeletedFlag);
             flushInsertPage();
             if (loc.moved) deleteSlot(loc.target);
-            DataPageLayout headerPage = DataPageLayout::parse(tx_.page(at.page));
+            DataPageLayout headerPage = parseCheckedDataPage(tx_, at.page, table_);
             headerPage.slots[at.row].bytes = pointerBytes(target);
             headerPage.slots[at.row].flags = dp::kOverflowFlag;
             if (!headerPage.fitsResized(at.row, 4)) throw WriteRefused("The row cannot be moved: its page is full");
@@ -302,7 +323,7 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
 void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
     flushInsertPage();
     RowLocation loc = locate(tx_, table_, at);
-    const auto raw = storedRowBytes(tx_, loc, at);
+    const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);
     for (std::size_t i = 0; i < table_.columns.size(); ++i)

@@ -37,6 +37,11 @@ void decodeText(Bytes stored, bool compressible, std::u16string& out) {
 std::string toUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendUtf8(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -61,7 +66,6 @@ std::string toUtf8(std::u16string_view text) {
             out.push_back(char(0x80 | (c & 0x3F)));
         }
     }
-    return out;
 }
 
 std::u16string fromUtf8(std::string_view text) {

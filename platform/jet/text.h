@@ -22,6 +22,8 @@ std::size_t decodeTextTo(Bytes stored, bool compressible, char16_t* out);
 inline std::size_t maxDecodedLength(Bytes stored) { return stored.size(); }
 
 std::string toUtf8(std::u16string_view text);
+// The same, appended to `out` (for writers of much text, which reuse one buffer).
+void appendUtf8(std::string& out, std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
 
 // Letter case folded the way Jet compares names and text: upper and lower

@@ -19,6 +19,9 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/index_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/index_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/property_blob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_page_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/long_value_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/database_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_check.cpp

@@ -33,11 +33,11 @@ TEST(JetProvider, RefusedStatementsAreWordedForTheUser)
         QString message;
     };
     const Case cases[] = {
-        {"select * from lodr where 合同号 = :p", {}, QStringLiteral("至少一个参数没有被指定值。")},
+        {"select * from lodr where 合同号 = :p", {}, QStringLiteral("至少一个参数没有被指定值")},
         {"select * from lodr where nosuch = :p", {{QStringLiteral("p"), QStringLiteral("x")}},
-         QStringLiteral("至少一个参数没有被指定值。")},
+         QStringLiteral("至少一个参数没有被指定值")},
         {"select * from nosuch where 合同号 = :p", {{QStringLiteral("p"), QStringLiteral("x")}},
-         QStringLiteral("找不到输入表或查询 'nosuch'。确定它是否存在，以及它的名称的拼写是否正确。")},
+         QStringLiteral("找不到输入表或查询 'nosuch'。确定它是否存在，以及它的名称的拼写是否正确")},
         {"select * from lodr order by 日期", {}, QStringLiteral("不支持的 SQL 语句: select * from lodr order by 日期")},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +54,70 @@ TEST(Jettool, ReportsFailuresWithAMessageAndAStatus) {
     EXPECT_NE(noTable.output.find("nosuch"), std::string::npos);
     EXPECT_EQ(jettool("frobnicate").status, 2);
     EXPECT_EQ(jettool("dump onlyonearg").status, 2);
+}
+
+// A copy of alltypes.mdb in a folder of its own.
+class JettoolWrites : public testing::Test {
+protected:
+    JettoolWrites() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jettool-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        file_ = (folder_ / "alltypes.mdb").string();
+        std::filesystem::copy_file(jet_test::fixture("alltypes"), file_);
+        std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    ~JettoolWrites() override { std::filesystem::remove_all(folder_); }
+    Outcome insert(const std::string& assignment) {
+        return jettool("insert " + ("'" + file_ + "'") + " t_alltypes " + "'" + assignment + "'");
+    }
+    std::filesystem::path folder_;
+    std::string file_;
+};
+
+TEST_F(JettoolWrites, TakesEveryValueItsColumnCanHoldAndRefusesTheRest) {
+    const struct {
+        const char* assignment;
+        bool taken;
+    } cases[] = {
+        {"m=-922337203685477.5808", true},  // the smallest Currency
+        {"m=922337203685477.5807", true},
+        {"m=-922337203685477.5809", false},
+        {"m=922337203685477.5808", false},
+        {"dt=2024-02-29", true},
+        {"dt=2024-02-30", false},  // no such day: never rolled into March
+        {"dt=2023-02-29", false},
+        {"dt=2024-04-31", false},
+        {"dt=2024-13-01", false},
+        {"dt=2024-01-01 23:59:59", true},
+        {"dt=2024-01-01 25:00:00", false},
+        {"dt=2024-01-01 12:60:00", false},
+        {"dt=0100-01-01", true},
+        {"dt=9999-12-31 23:59:59", true},
+        {"dt=0099-12-31", false},
+        {"dt=10000-01-01", false},
+        {"d=1.5e300", true},
+        {"d=inf", false},
+        {"d=-inf", false},
+        {"d=nan", false},
+        {"d=1e999", false},
+        {"f=nan", false},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = insert(c.assignment);
+        EXPECT_EQ(outcome.status, c.taken ? 0 : 1) << c.assignment << ": " << outcome.output;
+        if (!c.taken) EXPECT_NE(outcome.output.find("is not"), std::string::npos) << outcome.output;
+    }
+    const auto dump = jettool("dump " + ("'" + file_ + "'") + " t_alltypes");
+    EXPECT_NE(dump.output.find("-922337203685477.5808"), std::string::npos) << dump.output;
+}
+
+TEST_F(JettoolWrites, AnAddressWithNoRowIsNotCalledDamage) {
+    for (const char* address : {"9999:0", "1:0", "50:0"}) {
+        const auto outcome = jettool("delete " + ("'" + file_ + "'") + " t_alltypes " + address);
+        EXPECT_EQ(outcome.status, 1) << address;
+        EXPECT_NE(outcome.output.find("has no row at page"), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("damaged"), std::string::npos) << outcome.output;
+    }
 }
 
 }  // namespace
