@@ -25,11 +25,16 @@ int openForWriting(const std::string& path) {
 
 }  // namespace
 
-DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openForWriting(path)) {
+DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openForWriting(path)), log_(path) {
     try {
-        // A change that a writer which died left half done is undone before
-        // anything is read.
-        recoverUnfinishedWrite(fd_, path_);
+        alive_ = locks::writerAlive(fd_, path_);
+        // A change that a writer which died left half done is finished
+        // before anything is read.
+        if (journalExists(log_.path())) {
+            RangeLock writers = locks::writers(fd_, path_);
+            checkStillTheFileAt(fd_, path_);
+            log_.prepare(fd_);
+        }
         try {
             database_.emplace(Database::open(path_));
         } catch (const Error& e) {
@@ -41,14 +46,25 @@ DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openF
             throw WriteRefused("\"" + path_ + "\" cannot be changed: " + e.what());
         }
     } catch (...) {
+        alive_.release();
         ::close(fd_);
         throw;
     }
 }
 
 DatabaseWriter::~DatabaseWriter() {
+    try {
+        // Flush what the log holds into the database and remove the log;
+        // a file replaced meanwhile is not ours to touch.
+        RangeLock writers = locks::writers(fd_, path_);
+        checkStillTheFileAt(fd_, path_);
+        log_.close(fd_);
+    } catch (const Error&) {
+        // The log stays; the next opener finishes from it.
+    }
     lockFile_.reset();
     database_.reset();
+    alive_.release();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -70,9 +86,9 @@ std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const Column
 
 template <class Change> void DatabaseWriter::inTransaction(std::string_view tableName, Change&& change) {
     try {
-        WriteTransaction tx(fd_, path_);
-        // Under the writers' lock nothing read before can be trusted.
-        database_->refresh();
+        WriteTransaction tx(fd_, path_, log_);
+        // Under the writers' lock: catch up with what others wrote since.
+        database_->refreshIfChanged();
         const TableDef& table = database_->table(tableName);
         if (auto why = whyNotWritable(tableName))
             throw WriteRefused("Rows of table \"" + table.name + "\" cannot be changed: " + *why);
@@ -81,11 +97,13 @@ template <class Change> void DatabaseWriter::inTransaction(std::string_view tabl
         change(table, writer);
         writer.finish();
         tx.commit();
+        std::vector<std::pair<std::uint32_t, const std::uint8_t*>> written;
+        tx.forEachWrittenPage([&](std::uint32_t number, const std::uint8_t* data) { written.emplace_back(number, data); });
+        database_->noteOwnWrite(written, log_.changeMark());
     } catch (const FormatError& e) {
         database_->refresh();
         throw WriteRefused("\"" + path_ + "\" is damaged (" + e.what() + "); nothing was changed");
     }
-    database_->refresh();
 }
 
 RowAddress DatabaseWriter::insertRow(std::string_view table, const ColumnValues& values) {

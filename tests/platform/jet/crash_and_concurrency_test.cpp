@@ -108,26 +108,30 @@ TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-        // The next writer rolls back what the killed one left unfinished.
-        { jet::DatabaseWriter next(path); }
-        EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        // A reader sees a committed state at once, whatever the killed writer
+        // left: it finishes the change from the journal itself.
         auto db = jet::Database::open(path);
         const auto now = snapshot(db);
+        EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        { jet::DatabaseWriter next(path); }
         // A kill between the commit point and the report may show one more.
         const bool asReported = now == states[committed];
         const bool oneMore = committed + 1 < int(states.size()) && now == states[committed + 1];
         EXPECT_TRUE(asReported || oneMore) << committed << " transactions reported";
         statesSeen.insert(asReported ? committed : committed + 1);
+        db.refresh();
         EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
         EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(now.size()));
         if (n % 10 == 0)
             EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(now.size()) + ","),
                       std::string::npos);
     }
-    EXPECT_EQ(statesSeen.size(), 6u);  // every transaction was killed somewhere: states 0..5
+    // Every transaction was killed somewhere (states 0..5), and the writer's
+    // closing too, after its last commit (state 6).
+    EXPECT_EQ(statesSeen.size(), 7u);
 }
 
-TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
+TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRowAndAReaderSeesOnlyCommittedStates) {
     jettest::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
     jettest::createIndexedLedger(path, 10);
@@ -159,11 +163,36 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
         }
         children.push_back(child);
     }
+    // A reader checks the whole file over and over meanwhile: it must only
+    // ever see committed states, never a mix of two moments.
+    const auto stop = folder.file("stop");
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        int checks = 0, damaged = 0;
+        while (!std::filesystem::exists(stop) || checks == 0) {
+            try {
+                auto db = jet::Database::open(path);
+                const auto problems = jet::checkDatabase(db);
+                if (!problems.empty() && damaged++ == 0) std::fprintf(stderr, "reader: %s\n", problems[0].c_str());
+            } catch (const std::exception& e) {
+                if (damaged++ == 0) std::fprintf(stderr, "reader: %s\n", e.what());
+            }
+            ++checks;
+            ::usleep(20000);  // leave the writers room: they wait for each check
+        }
+        std::fprintf(stderr, "reader: %d checks, %d saw damage\n", checks, damaged);
+        ::_exit(damaged == 0 ? 0 : 1);
+    }
     for (pid_t child : children) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
+    jettest::writeBytes(stop, {});
+    int readerStatus = 0;
+    ::waitpid(reader, &readerStatus, 0);
+    EXPECT_TRUE(WIFEXITED(readerStatus) && WEXITSTATUS(readerStatus) == 0) << "the reader saw damage";
 
     auto db = jet::Database::open(path);
     std::multiset<std::string> vouchers;
