@@ -55,8 +55,19 @@ void Database::finishAbandonedWrite() {
     ::close(writable);
 }
 
+void Database::beginWriterTurn(bool othersWrote) {
+    writerTurn_ = true;
+    pages_.clearOverlay();  // the writer has brought the file up to date
+    if (othersWrote) {
+        pages_.dropCache();
+        reloadCatalog();
+    } else if (changedSinceLoad_) {
+        reloadCatalog();
+    }
+}
+
 void Database::beginSnapshot() {
-    if (snapshotDepth_++ > 0 || pages_.fd() < 0) return;
+    if (snapshotDepth_++ > 0 || pages_.fd() < 0 || writerTurn_) return;
     const int fd = pages_.fd();
     try {
         try {
@@ -96,7 +107,7 @@ void Database::beginSnapshot() {
 }
 
 void Database::endSnapshot() {
-    if (--snapshotDepth_ == 0) readingLock_ = {};
+    if (--snapshotDepth_ == 0) readingLock_.readers.release();
 }
 
 void Database::noteOwnWrite(const std::vector<std::pair<std::uint32_t, const std::uint8_t*>>& pages,

@@ -94,6 +94,20 @@ public:
         Database* db_;
     };
 
+    // For the writer of this file while it holds the writers' lock: reads
+    // need no lock of their own then. What was read before is thrown away
+    // when `othersWrote`.
+    class WriterTurn {
+    public:
+        WriterTurn(Database& db, bool othersWrote) : db_(&db) { db.beginWriterTurn(othersWrote); }
+        ~WriterTurn() { db_->writerTurn_ = false; }
+        WriterTurn(const WriterTurn&) = delete;
+        WriterTurn& operator=(const WriterTurn&) = delete;
+
+    private:
+        Database* db_;
+    };
+
     // For the writer of this file, which changed these pages itself (under
     // the writers' lock) and committed them as `logMark`: keeps the cache.
     void noteOwnWrite(const std::vector<std::pair<std::uint32_t, const std::uint8_t*>>& pages,
@@ -133,6 +147,7 @@ private:
         bool operator==(const FileStamp&) const = default;
     };
     void beginSnapshot();
+    void beginWriterTurn(bool othersWrote);
     void endSnapshot();
     void finishAbandonedWrite();
     void reloadCatalog();
@@ -152,6 +167,7 @@ private:
     std::uint64_t logMark_ = 0;
     bool logMarkKnown_ = false;
     bool changedSinceLoad_ = true;  // the file changed since the catalog was read
+    bool writerTurn_ = false;
 };
 
 }  // namespace jet

@@ -25,6 +25,9 @@ RangeLock waitForExclusive(int fd, std::uint64_t offset, const std::string& path
 }  // namespace
 
 ChangingLock::ChangingLock(int fd, const std::string& path) {
+    static_assert(kReaders == kPending + 1);
+    both = RangeLock::tryLock(fd, kPending, 2, LockKind::Exclusive);
+    if (both.held()) return;  // nobody reading: the usual case
     const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForReaders;
     pending = waitForExclusive(fd, kPending, path, deadline);
     readers = waitForExclusive(fd, kReaders, path, deadline);

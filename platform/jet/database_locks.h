@@ -42,6 +42,7 @@ struct ReadingLock {
 // after a while rather than wait for ever.
 struct ChangingLock {
     ChangingLock(int fd, const std::string& path);
+    RangeLock both;
     RangeLock pending;
     RangeLock readers;
 };

@@ -394,20 +394,28 @@ CommitLog::~CommitLog() {
 
 void CommitLog::openOrCreate(int dbFd) {
     if (fd_ >= 0) {
-        struct stat open {}, named {};
-        if (::fstat(fd_, &open) == 0 && open.st_nlink > 0 && ::stat(path_.c_str(), &named) == 0 &&
-            open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+        // While we hold it open its inode number cannot go to another file.
+        struct stat named {};
+        if (::stat(path_.c_str(), &named) == 0 && std::uint64_t(named.st_dev) == dev_ &&
+            std::uint64_t(named.st_ino) == ino_)
             return;
         ::close(fd_);
         fd_ = -1;
         state_->known = false;
     }
+    const auto remember = [&] {
+        struct stat open {};
+        if (::fstat(fd_, &open) != 0) fail("Cannot look at the journal", path_);
+        dev_ = std::uint64_t(open.st_dev);
+        ino_ = std::uint64_t(open.st_ino);
+    };
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ >= 0) return;
+    if (fd_ >= 0) return remember();
     if (errno != ENOENT) fail("Cannot open the journal", path_);
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) fail("Cannot create the journal", path_);
     try {
+        remember();
         // Written once in full, so that records later overwrite blocks the
         // file already owns.
         const std::vector<std::uint8_t> zeros(kLogCapacity, 0);
@@ -457,14 +465,15 @@ void CommitLog::writeHints() { writeAllAt(fd_, &state_->hints, sizeof(Hints), kH
 
 bool CommitLog::prepare(int dbFd) {
     openOrCreate(dbFd);
+    othersWrote_ = !state_->known;
     if (state_->known) {
-        Hints onFile{};
-        FixedHeader fixed{};
-        readExactly(fd_, &fixed, sizeof fixed, 0, path_);
-        readExactly(fd_, &onFile, sizeof onFile, kHintsOffset, path_);
-        if (std::memcmp(&fixed, &state_->fixed, sizeof fixed) != 0 ||
-            std::memcmp(&onFile, &state_->hints, sizeof onFile) != 0)
+        std::uint8_t area[kHintsOffset + sizeof(Hints)];
+        readExactly(fd_, area, sizeof area, 0, path_);
+        if (std::memcmp(area, &state_->fixed, sizeof(FixedHeader)) != 0 ||
+            std::memcmp(area + kHintsOffset, &state_->hints, sizeof(Hints)) != 0) {
             state_->known = false;  // another writer wrote since
+            othersWrote_ = true;
+        }
     }
     bool replayed = false;
     if (!state_->known) {

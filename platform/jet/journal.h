@@ -91,6 +91,9 @@ public:
     // JournalDamaged, and leaves both files alone, when the log cannot be
     // trusted.
     bool prepare(int dbFd);
+    // Whether the last prepare() found that another writer (or nobody known)
+    // wrote since this log's last commit: what was read before is stale.
+    bool othersWrote() const { return othersWrote_; }
 
     // Writes a transaction's record and flushes it: the commit point. The
     // database is changed only after this returns.
@@ -119,6 +122,8 @@ private:
     std::string databasePath_;
     std::string path_;
     int fd_ = -1;
+    std::uint64_t dev_ = 0, ino_ = 0;  // of the open log
+    bool othersWrote_ = true;
     std::unique_ptr<State> state_;
     std::uint64_t flushes_ = 0;
 };

@@ -35,7 +35,7 @@ void writePage(int fd, const std::uint8_t* data, std::uint32_t number, const std
 
 }  // namespace
 
-void checkStillTheFileAt(int fd, const std::string& path) {
+std::uint64_t checkStillTheFileAt(int fd, const std::string& path) {
     struct stat open {}, named {};
     if (::fstat(fd, &open) != 0) throw IoError("Cannot look at \"" + path + "\": " + std::strerror(errno));
     const bool same = open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
@@ -44,6 +44,7 @@ void checkStillTheFileAt(int fd, const std::string& path) {
         throw DatabaseFileReplaced("The database \"" + path +
                                    "\" was removed, renamed or replaced since it was opened; nothing was "
                                    "written. Open it again to go on working");
+    return std::uint64_t(open.st_size);
 }
 
 bool recoverUnfinishedWrite(int fd, const std::string& path) {
@@ -55,18 +56,24 @@ bool recoverUnfinishedWrite(int fd, const std::string& path) {
 
 WriteTransaction::WriteTransaction(int fd, std::string path, CommitLog& log)
     : fd_(fd), path_(std::move(path)), log_(&log), lock_(locks::writers(fd, path_)) {
-    checkStillTheFileAt(fd_, path_);
-    log_->prepare(fd_);
-    begin();
+    const std::uint64_t size = checkStillTheFileAt(fd_, path_);
+    begin(log_->prepare(fd_) ? fileSize(fd_, path_) : size);
+}
+
+WriteTransaction::WriteTransaction(int fd, std::string path, CommitLog& log, PageSource& current)
+    : fd_(fd), path_(std::move(path)), log_(&log), lock_(locks::writers(fd, path_)) {
+    const std::uint64_t size = checkStillTheFileAt(fd_, path_);
+    begin(log_->prepare(fd_) ? fileSize(fd_, path_) : size);
+    if (!log_->othersWrote()) current_ = &current;
 }
 
 WriteTransaction::WriteTransaction(int fd, std::string path)
     : fd_(fd), path_(std::move(path)), lock_(locks::writers(fd, path_)) {
-    begin();
+    begin(fileSize(fd_, path_));
 }
 
-void WriteTransaction::begin() {
-    originalSize_ = fileSize(fd_, path_);
+void WriteTransaction::begin(std::uint64_t size) {
+    originalSize_ = size;
     if (originalSize_ % format::kPageSize != 0)
         throw WriteRefused("\"" + path_ + "\" is damaged: its size is not a whole number of pages");
     pageCount_ = static_cast<std::uint32_t>(originalSize_ / format::kPageSize);
@@ -78,6 +85,11 @@ WriteTransaction::CachedPage& WriteTransaction::load(std::uint32_t number) {
     if (number >= pageCount_)
         throw IoError("\"" + path_ + "\" has no page " + std::to_string(number));
     CachedPage cached;
+    if (current_ && number < current_->pageCount()) {
+        const PageRef known = current_->page(number);
+        cached.data.assign(known.data(), known.data() + format::kPageSize);
+        return pages_.emplace(number, std::move(cached)).first->second;
+    }
     cached.data.resize(format::kPageSize);
     std::size_t done = 0;
     while (done < format::kPageSize) {

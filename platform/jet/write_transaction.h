@@ -37,6 +37,7 @@
 
 #include "file_lock.h"
 #include "journal.h"
+#include "page_source.h"
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,11 @@ public:
     // the database up to date from `log` (a writer that died). Changes are
     // committed through `log`.
     WriteTransaction(int fd, std::string path, CommitLog& log);
+    // The same, reading pages through `current` (the writer's own cache of
+    // the file) when nobody else wrote since this log's last commit.
+    WriteTransaction(int fd, std::string path, CommitLog& log, PageSource& current);
+    // Whether another writer wrote since this log's last commit.
+    bool othersWrote() const { return !log_ || log_->othersWrote(); }
     // For a file nobody else can see yet (a database being created): the
     // pages are written and flushed on commit, with no log.
     WriteTransaction(int fd, std::string path);
@@ -96,7 +102,7 @@ private:
         bool appended = false;
         std::vector<std::uint8_t> original;  // pages of the file only
     };
-    void begin();
+    void begin(std::uint64_t size);
     CachedPage& load(std::uint32_t number);
     void writePages();
     void putBackOriginals() noexcept;
@@ -104,6 +110,7 @@ private:
     int fd_;
     std::string path_;
     CommitLog* log_ = nullptr;
+    PageSource* current_ = nullptr;
     RangeLock lock_;
     std::uint64_t originalSize_ = 0;
     std::uint32_t pageCount_ = 0;
@@ -112,8 +119,8 @@ private:
 };
 
 // Throws DatabaseFileReplaced when the file open on `fd` is no longer the
-// file at `path`.
-void checkStillTheFileAt(int fd, const std::string& path);
+// file at `path`; returns its size.
+std::uint64_t checkStillTheFileAt(int fd, const std::string& path);
 
 // Brings the database open on `fd` (for writing) up to date from a log that
 // a writer which died left behind, under the writers' lock, and removes the
