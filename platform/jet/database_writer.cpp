@@ -54,10 +54,10 @@ DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openF
 
 DatabaseWriter::~DatabaseWriter() {
     try {
-        // Flush what the log holds into the database and remove the log;
-        // a file replaced meanwhile is not ours to touch.
+        // Flush what the log holds into the database and remove the log. A
+        // log at the path that is not ours (the file was replaced and someone
+        // else writes the new one) is left alone.
         RangeLock writers = locks::writers(fd_, path_);
-        checkStillTheFileAt(fd_, path_);
         log_.close(fd_);
     } catch (const Error&) {
         // The log stays; the next opener finishes from it.

@@ -5,6 +5,8 @@
 #include "jet/fault_injection.h"
 #include "jet/journal.h"
 #include "jet/lock_file.h"
+#include "jet/database_locks.h"
+#include "jet/write_transaction.h"
 #include "jet/table_check.h"
 #include "jet/text.h"
 
@@ -19,6 +21,7 @@
 #include <set>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -207,6 +210,80 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRowAndAReaderSeesOnlyCom
     EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), int(expected.size()));
     EXPECT_NE(jettest::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(expected.size()) + ","), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path)));  // the last one out removed it
+}
+
+// A writer that died while it wrote a committed change into the file: the
+// change is in the journal, the file holds part of it.
+TEST(ReaderTest, NeverSeesAChangeAWriterLeftHalfWritten) {
+    jettest::ScratchFolder folder;
+    const auto path = folder.file("tarv.mdb");
+    jettest::createIndexedLedger(path, 40);
+    const auto before = jettest::readBytes(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        jet::DatabaseWriter writer(path);
+        writer.insertRow("lodr", jettest::ledgerRow(500));
+        ::_exit(0);  // dies without closing: the journal stays
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(jet::journalExists(jet::journalPathFor(path)));
+    auto halfDone = jettest::readBytes(path);
+    const auto committed = halfDone;
+    std::size_t firstChanged = 0;
+    while (std::equal(before.begin() + firstChanged * 4096, before.begin() + (firstChanged + 1) * 4096,
+                      halfDone.begin() + firstChanged * 4096))
+        ++firstChanged;
+    std::copy_n(before.begin() + firstChanged * 4096, 4096, halfDone.begin() + firstChanged * 4096);
+    jettest::writeBytes(path, halfDone);
+
+    // While a writer has the file open, the reader reads through the journal.
+    const int writerSide = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    {
+        const jet::RangeLock alive = jet::locks::writerAlive(writerSide, path);
+        auto db = jet::Database::open(path);
+        EXPECT_EQ(db.readAll(db.table("lodr")).size(), 41u);
+        EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+        EXPECT_EQ(jettest::readBytes(path), halfDone);  // not the reader's to finish
+    }
+    ::close(writerSide);
+
+    // With no writer left, the reader finishes the change itself.
+    auto db = jet::Database::open(path);
+    EXPECT_EQ(db.readAll(db.table("lodr")).size(), 41u);
+    EXPECT_EQ(jettest::readBytes(path), committed);
+    EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+    EXPECT_EQ(jettest::mdbExportRowCount(path, "lodr"), 41);
+}
+
+// The program keeps its writer open for a whole session.
+TEST(WriterTest, AFileMovedOrRemovedWhileOpenIsNotWrittenAndSaysSo) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "moved");
+        jettest::ScratchFolder folder;
+        const auto path = folder.file("tarv.mdb");
+        const auto moved = folder.file("moved.mdb");
+        jettest::createIndexedLedger(path, 5);
+        {
+            jet::DatabaseWriter writer(path);
+            writer.insertRow("lodr", jettest::ledgerRow(100));
+            if (remove) std::filesystem::remove(path);
+            else std::filesystem::rename(path, moved);
+            try {
+                writer.insertRow("lodr", jettest::ledgerRow(101));
+                ADD_FAILURE() << "an insert into a file that is gone was reported as done";
+            } catch (const jet::DatabaseFileReplaced& e) {
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            }
+        }
+        // Nothing is left behind to stand in the way of a new file at the old name.
+        EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+        if (!remove) {
+            auto db = jet::Database::open(moved);
+            EXPECT_EQ(db.readAll(db.table("lodr")).size(), 6u);
+        }
+    }
 }
 
 }  // namespace
