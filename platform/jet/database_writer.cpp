@@ -86,9 +86,9 @@ std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const Column
 
 template <class Change> void DatabaseWriter::inTransaction(std::string_view tableName, Change&& change) {
     try {
-        WriteTransaction tx(fd_, path_, log_, database_->pages());
-        // Under the writers' lock: what others wrote since is read afresh.
-        const Database::WriterTurn turn(*database_, tx.othersWrote());
+        WriteTransaction tx(fd_, path_, log_);
+        // Under the writers' lock every page is read afresh.
+        const Database::WriterTurn turn(*database_, true);
         const TableDef& table = database_->table(tableName);
         if (auto why = whyNotWritable(tableName))
             throw WriteRefused("Rows of table \"" + table.name + "\" cannot be changed: " + *why);

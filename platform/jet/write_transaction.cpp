@@ -60,13 +60,6 @@ WriteTransaction::WriteTransaction(int fd, std::string path, CommitLog& log)
     begin(log_->prepare(fd_) ? fileSize(fd_, path_) : size);
 }
 
-WriteTransaction::WriteTransaction(int fd, std::string path, CommitLog& log, PageSource& current)
-    : fd_(fd), path_(std::move(path)), log_(&log), lock_(locks::writers(fd, path_)) {
-    const std::uint64_t size = checkStillTheFileAt(fd_, path_);
-    begin(log_->prepare(fd_) ? fileSize(fd_, path_) : size);
-    if (!log_->othersWrote()) current_ = &current;
-}
-
 WriteTransaction::WriteTransaction(int fd, std::string path)
     : fd_(fd), path_(std::move(path)), lock_(locks::writers(fd, path_)) {
     begin(fileSize(fd_, path_));
@@ -85,11 +78,6 @@ WriteTransaction::CachedPage& WriteTransaction::load(std::uint32_t number) {
     if (number >= pageCount_)
         throw IoError("\"" + path_ + "\" has no page " + std::to_string(number));
     CachedPage cached;
-    if (current_ && number < current_->pageCount()) {
-        const PageRef known = current_->page(number);
-        cached.data.assign(known.data(), known.data() + format::kPageSize);
-        return pages_.emplace(number, std::move(cached)).first->second;
-    }
     cached.data.resize(format::kPageSize);
     std::size_t done = 0;
     while (done < format::kPageSize) {

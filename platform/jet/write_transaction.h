@@ -37,7 +37,6 @@
 
 #include "file_lock.h"
 #include "journal.h"
-#include "page_source.h"
 
 #include <cstdint>
 #include <map>
@@ -59,9 +58,6 @@ public:
     // the database up to date from `log` (a writer that died). Changes are
     // committed through `log`.
     WriteTransaction(int fd, std::string path, CommitLog& log);
-    // The same, reading pages through `current` (the writer's own cache of
-    // the file) when nobody else wrote since this log's last commit.
-    WriteTransaction(int fd, std::string path, CommitLog& log, PageSource& current);
     // Whether another writer wrote since this log's last commit.
     bool othersWrote() const { return !log_ || log_->othersWrote(); }
     // For a file nobody else can see yet (a database being created): the
@@ -110,7 +106,6 @@ private:
     int fd_;
     std::string path_;
     CommitLog* log_ = nullptr;
-    PageSource* current_ = nullptr;
     RangeLock lock_;
     std::uint64_t originalSize_ = 0;
     std::uint32_t pageCount_ = 0;

@@ -182,7 +182,7 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRowAndAReaderSeesOnlyCom
                 if (damaged++ == 0) std::fprintf(stderr, "reader: %s\n", e.what());
             }
             ++checks;
-            ::usleep(20000);  // leave the writers room: they wait for each check
+            ::usleep(100000);  // leave the writers room: they wait for each check
         }
         std::fprintf(stderr, "reader: %d checks, %d saw damage\n", checks, damaged);
         ::_exit(damaged == 0 ? 0 : 1);
