@@ -82,6 +82,15 @@ QString jetErrorText(const jet::Error& error)
                              : QStringLiteral("无法写入数据库“%1”，未做任何更改").arg(file);
     case K::FileFull:
         return QStringLiteral("数据库“%1”已达到其格式的最大大小 (2 GB)，未做任何更改").arg(file);
+    case K::JournalMismatch:
+        return QStringLiteral("日志文件“%1”不属于数据库“%2”，两个文件都没有改动；在它被移走或放回原处之前，不能更改“%2”")
+            .arg(name, file);
+    case K::JournalDamaged:
+        return QStringLiteral("数据库“%1”的日志文件“%2”已损坏，其中的更改既无法完成也无法撤销；两个文件都保持原样，"
+                              "请从备份恢复后再更改数据库")
+            .arg(file, name);
+    case K::FileReplaced:
+        return QStringLiteral("数据库“%1”在打开后被删除、改名或替换，未做任何更改；请重新打开它").arg(file);
     case K::Other:
     default:  // a kind this layer does not know yet: the fallback below
         break;

@@ -1,12 +1,17 @@
 #include "database.h"
 
 #include "data_page.h"
+#include "journal.h"
+#include "write_transaction.h"
 #include "row_decoder.h"
 #include "table_scan.h"
 #include "text.h"
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace jet {
 
@@ -28,8 +33,104 @@ Database::~Database() = default;
 
 Database Database::open(const std::string& path) {
     Database db(PageSource::openFile(path));
+    db.finishAbandonedWrite();
     db.load();
     return db;
+}
+
+void Database::finishAbandonedWrite() {
+    const int fd = pages_.fd();
+    // Also a log with nothing missing from the file is tidied away.
+    const LogInspection log = inspectLog(path(), fd);
+    const bool left = log.kind == LogInspection::Kind::Unapplied ||
+                      (log.kind == LogInspection::Kind::None && log.present);
+    if (!left || locks::anyWriterAlive(fd)) return;
+    const int writable = ::open(path().c_str(), O_RDWR | O_CLOEXEC);
+    if (writable < 0) return;  // read through the log instead
+    try {
+        recoverUnfinishedWrite(writable, path());
+    } catch (const Error&) {
+        // Left for a writer to report; reads go through the log.
+    }
+    ::close(writable);
+}
+
+void Database::beginWriterTurn(bool othersWrote) {
+    writerTurn_ = true;
+    pages_.clearOverlay();  // the writer has brought the file up to date
+    if (othersWrote) {
+        pages_.dropCache();
+        reloadCatalog();
+    } else if (changedSinceLoad_) {
+        reloadCatalog();
+    }
+}
+
+void Database::beginSnapshot() {
+    if (snapshotDepth_++ > 0 || pages_.fd() < 0 || writerTurn_) return;
+    const int fd = pages_.fd();
+    try {
+        try {
+            readingLock_ = locks::ReadingLock(fd, path());
+        } catch (const Error&) {
+            // A file system without locks: read as before, unprotected.
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) throw Error(path() + ": cannot read the file's size");
+        const FileStamp now{std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+                            std::uint64_t(st.st_mtim.tv_sec) * 1000000000u + std::uint64_t(st.st_mtim.tv_nsec),
+                            std::uint64_t(st.st_ctim.tv_sec) * 1000000000u + std::uint64_t(st.st_ctim.tv_nsec)};
+        bool changed = !(now == stamp_);
+        const LogInspection log =
+            inspectLog(path(), fd, logMarkKnown_ ? std::optional<std::uint64_t>(logMark_) : std::nullopt);
+        if (!log.unchanged) {
+            changed = true;
+            if (log.kind == LogInspection::Kind::Unapplied) {
+                CommittedPages committed = readCommittedPages(path(), fd);
+                pages_.setOverlay(std::move(committed.pages), committed.size);
+            } else {
+                pages_.clearOverlay();
+            }
+            logMark_ = log.changeMark;
+            logMarkKnown_ = true;
+        }
+        if (changed) {
+            pages_.dropCache();
+            stamp_ = now;
+            changedSinceLoad_ = true;
+        }
+    } catch (...) {
+        --snapshotDepth_;
+        readingLock_ = {};
+        throw;
+    }
+}
+
+void Database::endSnapshot() {
+    if (--snapshotDepth_ == 0) readingLock_.readers.release();
+}
+
+void Database::noteOwnWrite(const std::vector<std::pair<std::uint32_t, const std::uint8_t*>>& pages,
+                            std::uint64_t logMark) {
+    if (pages_.fd() < 0) return;
+    struct stat st {};
+    if (::fstat(pages_.fd(), &st) != 0) return;
+    pages_.clearOverlay();  // the writer brought the file up to date itself
+    for (const auto& [number, data] : pages) pages_.updateCached(number, data);
+    stamp_ = {std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+              std::uint64_t(st.st_mtim.tv_sec) * 1000000000u + std::uint64_t(st.st_mtim.tv_nsec),
+              std::uint64_t(st.st_ctim.tv_sec) * 1000000000u + std::uint64_t(st.st_ctim.tv_nsec)};
+    logMark_ = logMark;
+    logMarkKnown_ = true;
+    // Row counts and counters live in the definitions; the catalog is not
+    // changed by row writes.
+    for (auto& [firstPage, definition] : definitions_) {
+        const std::uint32_t page = firstPage;
+        const TableDef fresh = guarded([&] { return readTableDefinition(pages_, page); });
+        const std::string name = definition->name;
+        *definition = fresh;
+        definition->name = name;
+    }
 }
 
 Database Database::openBuffer(std::vector<std::uint8_t> bytes, const std::string& name) {
@@ -45,6 +146,7 @@ Error Database::damaged(const std::string& reason) const {
 }
 
 void Database::load() {
+    const Snapshot snapshot(*this);
     if (pages_.fileSize() < format::kPageSize)
         throw cannotOpen(path(), pages_.fileSize() == 0 ? "the file is empty" : "the file is too short to be a database");
     try {
@@ -57,10 +159,22 @@ void Database::load() {
         throw cannotOpen(path(), "the file is truncated (" + std::to_string(pages_.fileSize()) +
                                      " bytes is not a whole number of pages)");
     catalog_ = guardedRetrying([&] { return readCatalog(pages_); });
+    changedSinceLoad_ = false;
 }
 
 void Database::refresh() {
+    const Snapshot snapshot(*this);
     pages_.dropCache();
+    reloadCatalog();
+}
+
+void Database::refreshIfChanged() {
+    const Snapshot snapshot(*this);
+    if (changedSinceLoad_) reloadCatalog();
+}
+
+void Database::reloadCatalog() {
+    changedSinceLoad_ = false;
     catalog_ = guardedRetrying([&] { return readCatalog(pages_); });
     // Callers hold references to definitions (and to their columns): update
     // each in place. Copy-assigning keeps the vectors' storage while their
@@ -98,6 +212,7 @@ const TableDef& Database::table(std::string_view name) {
                     {.file = path(), .table = std::string(name)});
     auto& slot = definitions_[entry->definitionPage];
     if (!slot) {
+        const Snapshot snapshot(*this);
         auto definition = std::make_unique<TableDef>(guardedRetrying([&] {
             return readTableDefinition(pages_, entry->definitionPage);
         }));
@@ -109,6 +224,7 @@ const TableDef& Database::table(std::string_view name) {
 
 void Database::scan(const TableDef& table,
                     const std::function<void(const RowAddress&, const std::vector<Value>&)>& visit) {
+    const Snapshot snapshot(*this);
     RowDecoder decoder(table, pages_);
     std::vector<Value> values;
     guarded([&] {
@@ -122,6 +238,7 @@ void Database::scan(const TableDef& table,
 void Database::waitBeforeRetry() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 std::vector<Row> Database::readAll(const TableDef& table) {
+    const Snapshot snapshot(*this);
     std::vector<Row> rows;
     RowDecoder decoder(table, pages_);
     guardedRetrying([&] {
@@ -138,6 +255,7 @@ std::vector<Row> Database::readAll(const TableDef& table) {
 RowSet Database::readRows(const TableDef& table) {
     // The stored row count is a hint only: it may be stale.
     constexpr std::size_t kMostRowsToReserve = 1 << 20;
+    const Snapshot snapshot(*this);
     RowSet rows(table);
     const RowLayout layout(table);
     std::vector<ColumnSlice> slices;
@@ -159,6 +277,7 @@ std::vector<Value> Database::readRow(const TableDef& table, RowAddress address) 
                          std::to_string(address.row),
                      {.file = path(), .table = table.name});
     };
+    const Snapshot snapshot(*this);
     return guardedRetrying([&] {
         // An address outside the table names no row; only what the table's
         // own pages hold can make the file damaged.

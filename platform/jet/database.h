@@ -12,6 +12,7 @@
 
 #include "catalog.h"
 #include "database_header.h"
+#include "database_locks.h"
 #include "page_source.h"
 #include "row_address.h"
 #include "row_set.h"
@@ -33,6 +34,10 @@ struct Row {
 
 class Database {
 public:
+    // Opens the file for reading. A change that a writer which died left
+    // half done is finished first when the file can be written and no writer
+    // has it open; otherwise reads see the file as that change left it
+    // committed (read through its log), never half done.
     static Database open(const std::string& path);
     // A database image held in memory; `name` stands for the path in messages.
     static Database openBuffer(std::vector<std::uint8_t> bytes, const std::string& name);
@@ -68,8 +73,45 @@ public:
     // definition handed out (references to it stay valid): for code that
     // changed the file, or that must see others' changes.
     void refresh();
+    // The same, done only when the file changed since (as far as a commit of
+    // one of our writers, or the file's size and times, tell).
+    void refreshIfChanged();
 
     PageSource& pages() { return pages_; }
+
+    // While a Snapshot lives, reads see one committed state of the file:
+    // writers wait to change pages until it ends. Every read takes one of its
+    // own; hold one to read several things from the same state. Keep it
+    // short: writers (also those of this process) wait for it.
+    class Snapshot {
+    public:
+        explicit Snapshot(Database& db) : db_(&db) { db.beginSnapshot(); }
+        ~Snapshot() { db_->endSnapshot(); }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+    private:
+        Database* db_;
+    };
+
+    // For the writer of this file while it holds the writers' lock: reads
+    // need no lock of their own then. What was read before is thrown away
+    // when `othersWrote`.
+    class WriterTurn {
+    public:
+        WriterTurn(Database& db, bool othersWrote) : db_(&db) { db.beginWriterTurn(othersWrote); }
+        ~WriterTurn() { db_->writerTurn_ = false; }
+        WriterTurn(const WriterTurn&) = delete;
+        WriterTurn& operator=(const WriterTurn&) = delete;
+
+    private:
+        Database* db_;
+    };
+
+    // For the writer of this file, which changed these pages itself (under
+    // the writers' lock) and committed them as `logMark`: keeps the cache.
+    void noteOwnWrite(const std::vector<std::pair<std::uint32_t, const std::uint8_t*>>& pages,
+                      std::uint64_t logMark);
 
     // Runs `body`, turning a FormatError into an Error that names this file.
     template <class F>
@@ -100,6 +142,15 @@ public:
     }
 
 private:
+    struct FileStamp {
+        std::uint64_t ino = 0, size = 0, mtime = 0, ctime = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    void beginSnapshot();
+    void beginWriterTurn(bool othersWrote);
+    void endSnapshot();
+    void finishAbandonedWrite();
+    void reloadCatalog();
     static constexpr int kReadAttempts = 3;
     static void waitBeforeRetry();
     explicit Database(PageSource pages);
@@ -110,6 +161,13 @@ private:
     DatabaseHeader header_;
     std::vector<CatalogTable> catalog_;
     std::map<std::uint32_t, std::unique_ptr<TableDef>> definitions_;  // by definition page
+    int snapshotDepth_ = 0;
+    locks::ReadingLock readingLock_;
+    FileStamp stamp_;
+    std::uint64_t logMark_ = 0;
+    bool logMarkKnown_ = false;
+    bool changedSinceLoad_ = true;  // the file changed since the catalog was read
+    bool writerTurn_ = false;
 };
 
 }  // namespace jet

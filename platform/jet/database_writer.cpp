@@ -31,11 +31,16 @@ int openForWriting(const std::string& path) {
 
 }  // namespace
 
-DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openForWriting(path)) {
+DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openForWriting(path)), log_(path) {
     try {
-        // A change that a writer which died left half done is undone before
-        // anything is read.
-        recoverUnfinishedWrite(fd_, path_);
+        alive_ = locks::writerAlive(fd_, path_);
+        // A change that a writer which died left half done is finished
+        // before anything is read.
+        if (journalExists(log_.path())) {
+            RangeLock writers = locks::writers(fd_, path_);
+            checkStillTheFileAt(fd_, path_);
+            log_.prepare(fd_);
+        }
         removeStaleCreations(path_);
         try {
             database_.emplace(Database::open(path_));
@@ -48,14 +53,25 @@ DatabaseWriter::DatabaseWriter(const std::string& path) : path_(path), fd_(openF
             throw WriteRefused(ErrorKind::ReadOnly, "\"" + path_ + "\" cannot be changed: " + e.what(), {.file = path_});
         }
     } catch (...) {
+        alive_.release();
         ::close(fd_);
         throw;
     }
 }
 
 DatabaseWriter::~DatabaseWriter() {
+    try {
+        // Flush what the log holds into the database and remove the log. A
+        // log at the path that is not ours (the file was replaced and someone
+        // else writes the new one) is left alone.
+        RangeLock writers = locks::writers(fd_, path_);
+        log_.close(fd_);
+    } catch (const Error&) {
+        // The log stays; the next opener finishes from it.
+    }
     lockFile_.reset();
     database_.reset();
+    alive_.release();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -92,9 +108,9 @@ std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const Column
 
 template <class Change> void DatabaseWriter::inTransaction(std::string_view tableName, Change&& change) {
     try {
-        WriteTransaction tx(fd_, path_);
-        // Under the writers' lock nothing read before can be trusted.
-        database_->refresh();
+        WriteTransaction tx(fd_, path_, log_);
+        // Under the writers' lock every page is read afresh.
+        const Database::WriterTurn turn(*database_, true);
         const TableDef& table = database_->table(tableName);
         const auto& header = database_->header();
         if (auto why = whyIndexesNotWritable(table, header.sortOrder, header.collationVersion))
@@ -111,12 +127,14 @@ template <class Change> void DatabaseWriter::inTransaction(std::string_view tabl
         change(table, writer, [&](const std::vector<Value>& row) { checkColumnRules(table, rules, row, path_); });
         writer.finish();
         tx.commit();
+        std::vector<std::pair<std::uint32_t, const std::uint8_t*>> written;
+        tx.forEachWrittenPage([&](std::uint32_t number, const std::uint8_t* data) { written.emplace_back(number, data); });
+        database_->noteOwnWrite(written, log_.changeMark());
     } catch (const FormatError& e) {
         database_->refresh();
         throw WriteRefused(ErrorKind::Damaged, "\"" + path_ + "\" is damaged (" + e.what() + "); nothing was changed",
                            {.file = path_});
     }
-    database_->refresh();
 }
 
 RowAddress DatabaseWriter::insertRow(std::string_view table, const ColumnValues& values) {

@@ -26,6 +26,7 @@
 // kind is refused, never cut or converted silently.
 
 #include "database.h"
+#include "journal.h"
 #include "lock_file.h"
 #include "row_address.h"
 #include "value.h"
@@ -75,12 +76,17 @@ public:
     // Why rows of the table cannot be written, or nothing when they can.
     std::optional<std::string> whyNotWritable(std::string_view table);
 
+    // Flushes to the disk so far (for the benchmark).
+    std::uint64_t flushes() const { return log_.flushes(); }
+
 private:
     template <class Change> void inTransaction(std::string_view table, Change&& change);
     std::vector<Value> rowValues(const TableDef& table, const ColumnValues& given, std::vector<Value> base);
 
     std::string path_;
     int fd_ = -1;
+    RangeLock alive_;
+    CommitLog log_;
     std::optional<Database> database_;
     std::unique_ptr<LockFile> lockFile_;
 };

@@ -31,6 +31,9 @@ enum class ErrorKind {
     EnforcedRelationship,  // referential integrity this engine does not keep (facts: table, name)
     WriteFailed,        // the file system failed while writing (facts: file, systemError)
     FileFull,           // the file reached the largest size of its format
+    JournalMismatch,    // the journal beside the file was written for another file (facts: file, name = journal)
+    JournalDamaged,     // a change that reached the file cannot be finished or undone (facts: file, name = journal)
+    FileReplaced,       // the file was removed, renamed or replaced while open (facts: file)
 };
 
 // The subjects of a failure, as data.

@@ -1,103 +1,114 @@
 #include "journal.h"
 
+#include "database_locks.h"
 #include "fault_injection.h"
 #include "format.h"
-#include "write_error.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <utility>
 
 namespace jet {
 namespace {
 
+constexpr std::size_t kPage = format::kPageSize;
 constexpr char kMagic[8] = {'H', 'J', 'E', 'T', 'J', 'R', 'N', 'L'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 40;
-constexpr std::size_t kHeaderChecksumOffset = 32;
-constexpr std::size_t kRecordHeaderSize = 8;
-constexpr std::size_t kChecksumSize = 8;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kRecordMagic = 0x4E585448;  // "HTXN"
+constexpr std::uint64_t kHeaderArea = 4096;        // records start here
+constexpr std::uint64_t kHintsOffset = 128;
+// Pre-allocated size; a log that has grown past it is checkpointed before
+// the next transaction.
+constexpr std::uint64_t kLogCapacity = 2u << 20;
 
-// A 64-bit checksum, word by word: cheap, and any torn or stale write changes it.
-std::uint64_t checksum(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t h = 0xCBF29CE484222325ull ^ size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    for (; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
-    return h;
-}
+using Boot = std::array<std::uint8_t, 16>;
 
-template <typename T> void put(std::vector<std::uint8_t>& out, T v) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    out.insert(out.end(), p, p + sizeof v);
-}
+struct FixedHeader {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t pageSize;
+    std::uint64_t salt;
+    std::uint64_t firstSeq;
+    std::uint64_t dev;
+    std::uint64_t ino;
+    std::uint64_t resetSize;
+    std::uint64_t page0Sum;
+    Boot boot;
+    std::uint64_t checksum;
+};
+static_assert(sizeof(FixedHeader) == 88);
 
-template <typename T> T get(const std::uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+struct Hints {
+    std::uint64_t lastSeq;
+    std::uint64_t lastOffset;
+    std::uint64_t end;
+};
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+struct RecordHead {
+    std::uint32_t magic;
+    std::uint32_t count;
+    std::uint64_t salt;
+    std::uint64_t seq;
+    std::uint64_t oldSize;
+    std::uint64_t newSize;
+};
+static_assert(sizeof(RecordHead) == 40);
+
+struct RecordEntry {
+    std::uint32_t page;
+    std::uint32_t reserved;
+    std::uint64_t before;  // 0: a page the transaction adds
+    std::uint64_t after;
+};
+static_assert(sizeof(RecordEntry) == 24);
+
+std::uint64_t recordHeadSize(std::uint32_t count) {
+    return sizeof(RecordHead) + std::uint64_t(count) * sizeof(RecordEntry) + 8;
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
-    throw IoError(what + " \"" + path + "\": " + std::strerror(errno));
+    throw IoError(what + " \"" + path + "\": " + std::strerror(errno ? errno : EIO));
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("Cannot read the journal", path);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+void readExactly(int fd, void* into, std::size_t size, std::uint64_t offset, const std::string& path) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) { ::close(fd); fail("Cannot read the journal", path); }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
+        if (n < 0) fail("Cannot read", path);
+        if (n == 0) {
+            errno = EIO;
+            fail("Unexpected end of", path);
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
     }
-    ::close(fd);
-    return bytes;
 }
 
-struct ParsedJournal {
-    std::uint64_t originalSize = 0;
-    std::vector<std::pair<std::uint32_t, const std::uint8_t*>> pages;
-};
-
-bool parse(const std::vector<std::uint8_t>& bytes, ParsedJournal& out) {
-    constexpr std::size_t page = format::kPageSize;
-    if (bytes.size() < kHeaderSize + kChecksumSize) return false;
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
-    if (get<std::uint64_t>(&bytes[kHeaderChecksumOffset]) != checksum(bytes.data(), kHeaderChecksumOffset))
-        return false;
-    if (get<std::uint32_t>(&bytes[8]) != kVersion || get<std::uint32_t>(&bytes[12]) != page) return false;
-    out.originalSize = get<std::uint64_t>(&bytes[16]);
-    const std::uint32_t count = get<std::uint32_t>(&bytes[24]);
-    const std::size_t expected = kHeaderSize + std::size_t(count) * (kRecordHeaderSize + page) + kChecksumSize;
-    if (bytes.size() != expected || out.originalSize % page != 0) return false;
-    const std::size_t body = expected - kChecksumSize;
-    if (get<std::uint64_t>(&bytes[body]) != checksum(bytes.data(), body)) return false;
-    for (std::size_t off = kHeaderSize; off < body; off += kRecordHeaderSize + page)
-        out.pages.emplace_back(get<std::uint32_t>(&bytes[off]), &bytes[off + kRecordHeaderSize]);
-    return true;
+// Reads what is there; returns the number of bytes read (short at the end).
+std::size_t readUpTo(int fd, void* into, std::size_t size, std::uint64_t offset, const std::string& path) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("Cannot read", path);
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
-void writeAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset,
-                const std::string& path) {
+void writeAllAt(int fd, const void* from, std::size_t size, std::uint64_t offset, const std::string& path) {
+    const auto* data = static_cast<const std::uint8_t*>(from);
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
@@ -108,7 +119,240 @@ void writeAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_
     }
 }
 
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Which boot of the machine wrote the log: after a restart, pages that were
+// written in place but never flushed may be gone, so every record is replayed.
+const Boot& currentBoot() {
+    static const Boot boot = [] {
+        Boot b{};
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::string text;
+        std::getline(in, text);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i + 1 < text.size() && k < b.size(); ++i) {
+            if (text[i] == '-') continue;
+            b[k++] = static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16));
+            ++i;
+        }
+        return b;
+    }();
+    return boot;
+}
+
+std::uint64_t randomSalt() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return random() | 1;
+}
+
+struct DatabaseIdentity {
+    std::uint64_t dev = 0, ino = 0, size = 0, page0Sum = 0;
+};
+
+DatabaseIdentity identityOf(int dbFd, const std::string& dbPath) {
+    struct stat st {};
+    if (::fstat(dbFd, &st) != 0) fail("Cannot read the size of", dbPath);
+    DatabaseIdentity id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size), 0};
+    std::vector<std::uint8_t> page0(kPage, 0);
+    readUpTo(dbFd, page0.data(), kPage, 0, dbPath);
+    id.page0Sum = pageChecksum(page0.data(), kPage);
+    return id;
+}
+
+std::uint64_t sumOfPageAt(int dbFd, std::uint32_t page, const std::string& dbPath) {
+    std::vector<std::uint8_t> bytes(kPage, 0);
+    if (readUpTo(dbFd, bytes.data(), kPage, std::uint64_t(page) * kPage, dbPath) != kPage) return 0;
+    return pageChecksum(bytes.data(), kPage);
+}
+
+std::uint64_t sizeOf(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail("Cannot read the size of", path);
+    return std::uint64_t(st.st_size);
+}
+
+struct LoggedTxn {
+    std::uint64_t offset = 0;
+    bool cutShort = false;  // the file ends inside its pages
+    RecordHead head{};
+    std::vector<RecordEntry> entries;
+    std::uint64_t imagesOffset() const { return offset + recordHeadSize(head.count); }
+    std::uint64_t end() const { return imagesOffset() + std::uint64_t(head.count) * kPage; }
+};
+
+// The log as its headers describe it; the pages' contents are not read.
+struct LogView {
+    bool headerValid = false;
+    FixedHeader fixed{};
+    Hints hints{};
+    std::vector<LoggedTxn> txns;
+    std::uint64_t end = kHeaderArea;
+    std::uint64_t lastSeq() const { return txns.empty() ? fixed.firstSeq - 1 : txns.back().head.seq; }
+};
+
+bool validFixedHeader(const FixedHeader& h) {
+    return std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion && h.pageSize == kPage &&
+           h.checksum == pageChecksum(reinterpret_cast<const std::uint8_t*>(&h), offsetof(FixedHeader, checksum));
+}
+
+LogView readLog(int fd, const std::string& path) {
+    LogView view;
+    std::uint8_t area[kHintsOffset + sizeof(Hints)];
+    if (readUpTo(fd, area, sizeof area, 0, path) != sizeof area) return view;
+    std::memcpy(&view.fixed, area, sizeof view.fixed);
+    std::memcpy(&view.hints, area + kHintsOffset, sizeof view.hints);
+    view.headerValid = validFixedHeader(view.fixed);
+    if (!view.headerValid) return view;
+    const std::uint64_t fileSize = sizeOf(fd, path);
+    std::uint64_t offset = kHeaderArea;
+    std::uint64_t seq = view.fixed.firstSeq;
+    for (;;) {
+        LoggedTxn txn;
+        txn.offset = offset;
+        if (readUpTo(fd, &txn.head, sizeof txn.head, offset, path) != sizeof txn.head) break;
+        const RecordHead& h = txn.head;
+        if (h.magic != kRecordMagic || h.salt != view.fixed.salt || h.seq != seq || h.count == 0 ||
+            h.count > format::kMaxPages)
+            break;
+        std::vector<std::uint8_t> head(recordHeadSize(h.count));
+        if (readUpTo(fd, head.data(), head.size(), offset, path) != head.size()) break;
+        std::uint64_t stored;
+        std::memcpy(&stored, head.data() + head.size() - 8, 8);
+        if (stored != pageChecksum(head.data(), head.size() - 8)) break;
+        txn.entries.resize(h.count);
+        std::memcpy(txn.entries.data(), head.data() + sizeof(RecordHead), h.count * sizeof(RecordEntry));
+        if (txn.end() > fileSize) {
+            txn.cutShort = true;
+            view.txns.push_back(std::move(txn));
+            break;
+        }
+        offset = txn.end();
+        ++seq;
+        view.txns.push_back(std::move(txn));
+    }
+    view.end = view.txns.empty() ? offset : view.txns.back().end();
+    return view;
+}
+
+// Why the log cannot belong to the database, or empty when it can.
+std::string mismatch(const LogView& view, int dbFd, const std::string& dbPath) {
+    const DatabaseIdentity id = identityOf(dbFd, dbPath);
+    if (id.dev != view.fixed.dev || id.ino != view.fixed.ino) return "it was written for another file at that name";
+    std::uint64_t largest = view.fixed.resetSize;
+    bool page0Known = id.page0Sum == view.fixed.page0Sum;
+    for (const auto& txn : view.txns) {
+        largest = std::max(largest, txn.head.newSize);
+        for (const auto& e : txn.entries)
+            if (e.page == 0 && e.after == id.page0Sum) page0Known = true;
+    }
+    if (id.size < view.fixed.resetSize || id.size > largest)
+        return "the database's size (" + std::to_string(id.size) + " bytes) is not one the journal knows";
+    if (!page0Known) return "the database's header page is not the one the journal knows";
+    return {};
+}
+
+bool applied(const LoggedTxn& txn, int dbFd, const std::string& dbPath) {
+    if (sizeOf(dbFd, dbPath) != txn.head.newSize) return false;
+    for (const auto& e : txn.entries)
+        if (sumOfPageAt(dbFd, e.page, dbPath) != e.after) return false;
+    return true;
+}
+
+bool needsReplay(const LogView& view, int dbFd, const std::string& dbPath) {
+    if (view.txns.empty()) return false;
+    if (view.fixed.boot != currentBoot()) return true;
+    // Records before the last one reached the database before it was written.
+    return !applied(view.txns.back(), dbFd, dbPath);
+}
+
+// The pages of a record, or nothing when they fail their checksums.
+std::optional<std::vector<std::uint8_t>> imagesOf(const LoggedTxn& txn, int fd, const std::string& path) {
+    if (txn.cutShort) return std::nullopt;
+    std::vector<std::uint8_t> images(std::size_t(txn.head.count) * kPage);
+    readExactly(fd, images.data(), images.size(), txn.imagesOffset(), path);
+    for (std::size_t i = 0; i < txn.entries.size(); ++i)
+        if (pageChecksum(&images[i * kPage], kPage) != txn.entries[i].after) return std::nullopt;
+    return images;
+}
+
+std::string damagedMessage(const std::string& logPath, const std::string& dbPath) {
+    return "The journal \"" + logPath + "\" of \"" + dbPath +
+           "\" holds a change that reached the database, but the journal is damaged, so the change can be "
+           "neither finished nor undone. Both files were left as they are; nothing will be written to the "
+           "database until they are repaired or restored from a backup";
+}
+
+// The newest committed content of each page and the final size, reading the
+// records in order. The last record may be one whose writing never finished:
+// it is left out when the database shows none of it; any other record that
+// fails its checksums is damage.
+CommittedPages committedPages(const LogView& view, int logFd, const std::string& logPath, int dbFd,
+                              const std::string& dbPath) {
+    CommittedPages result;
+    result.size = view.fixed.resetSize;
+    for (std::size_t t = 0; t < view.txns.size(); ++t) {
+        const LoggedTxn& txn = view.txns[t];
+        auto images = imagesOf(txn, logFd, logPath);
+        if (!images) {
+            if (t + 1 != view.txns.size()) throw JournalDamaged(ErrorKind::JournalDamaged, damagedMessage(logPath, dbPath), {.file = dbPath, .name = logPath});
+            // Never finished, so never let near the database: its pages there
+            // still hold what they held before it.
+            bool untouched = sizeOf(dbFd, dbPath) <= txn.head.oldSize;
+            for (const auto& e : txn.entries) {
+                if (!untouched) break;
+                if (e.before == 0) continue;
+                const auto earlier = result.pages.find(e.page);
+                const std::uint64_t now = earlier != result.pages.end() ? pageChecksum(earlier->second.get(), kPage)
+                                                                         : sumOfPageAt(dbFd, e.page, dbPath);
+                untouched = now == e.before;
+            }
+            if (!untouched) throw JournalDamaged(ErrorKind::JournalDamaged, damagedMessage(logPath, dbPath), {.file = dbPath, .name = logPath});
+            break;
+        }
+        for (std::size_t i = 0; i < txn.entries.size(); ++i) {
+            std::shared_ptr<std::uint8_t> page(new std::uint8_t[kPage], std::default_delete<std::uint8_t[]>());
+            std::memcpy(page.get(), &(*images)[i * kPage], kPage);
+            result.pages[txn.entries[i].page] = std::move(page);
+        }
+        result.size = txn.head.newSize;
+    }
+    return result;
+}
+
+std::string mismatchMessage(const std::string& logPath, const std::string& dbPath, const std::string& why) {
+    return "The journal \"" + logPath + "\" does not belong to the database \"" + dbPath + "\" (" + why +
+           "). It was left alone, and \"" + dbPath +
+           "\" is not changed while it is there: put it back beside its own database, or remove it";
+}
+
+std::uint64_t markOf(const FixedHeader& fixed, const Hints& hints) {
+    return (fixed.salt * 0x9E3779B97F4A7C15ull) ^ hints.lastSeq ^ (hints.end << 20);
+}
+
 }  // namespace
+
+std::uint64_t pageChecksum(const std::uint8_t* data, std::size_t size) {
+    // Four independent lanes, so that the multiplications overlap.
+    std::uint64_t h[4] = {0xCBF29CE484222325ull ^ size, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
+                          0xC2B2AE3D27D4EB4Full};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, data + i + 8 * k, 8);
+            h[k] = (h[k] ^ w) * 0x100000001B3ull;
+            h[k] ^= h[k] >> 29;
+        }
+    }
+    std::uint64_t r = h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
+    for (; i < size; ++i) r = (r ^ data[i]) * 0x100000001B3ull;
+    r ^= r >> 31;
+    return r ? r : 1;  // 0 stands for "no content" in a record
+}
 
 std::string journalPathFor(const std::string& databasePath) { return databasePath + "-journal"; }
 
@@ -132,67 +376,268 @@ void flushFolderOf(const std::string& path) {
     if (rc != 0 && errno != EINVAL) fail("Cannot flush the folder", folder);
 }
 
-void writeJournal(const std::string& journalPath, std::uint64_t originalFileSize,
-                  const std::vector<JournalRecord>& records) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(kHeaderSize + records.size() * (kRecordHeaderSize + format::kPageSize) + kChecksumSize);
-    bytes.insert(bytes.end(), kMagic, kMagic + sizeof kMagic);
-    put<std::uint32_t>(bytes, kVersion);
-    put<std::uint32_t>(bytes, static_cast<std::uint32_t>(format::kPageSize));
-    put<std::uint64_t>(bytes, originalFileSize);
-    put<std::uint32_t>(bytes, static_cast<std::uint32_t>(records.size()));
-    put<std::uint32_t>(bytes, 0);
-    put<std::uint64_t>(bytes, checksum(bytes.data(), kHeaderChecksumOffset));
-    for (const auto& r : records) {
-        put<std::uint32_t>(bytes, r.page);
-        put<std::uint32_t>(bytes, 0);
-        bytes.insert(bytes.end(), r.original.begin(), r.original.end());
-    }
-    put<std::uint64_t>(bytes, checksum(bytes.data(), bytes.size()));
+// ---------------------------------------------------------------------------
 
-    // O_EXCL: a journal already there belongs to an unfinished change that
-    // must be rolled back first, never overwritten.
-    int fd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) fail("Cannot create the journal", journalPath);
+struct CommitLog::State {
+    FixedHeader fixed{};
+    Hints hints{};
+    Hints beforeLast{};  // for withdrawLast()
+    bool known = false;  // fixed and hints are what the file holds
+};
+
+CommitLog::CommitLog(std::string databasePath)
+    : databasePath_(std::move(databasePath)), path_(journalPathFor(databasePath_)), state_(std::make_unique<State>()) {}
+
+CommitLog::~CommitLog() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void CommitLog::openOrCreate(int dbFd) {
+    if (fd_ >= 0) {
+        // While we hold it open its inode number cannot go to another file.
+        struct stat named {};
+        if (::stat(path_.c_str(), &named) == 0 && std::uint64_t(named.st_dev) == dev_ &&
+            std::uint64_t(named.st_ino) == ino_)
+            return;
+        ::close(fd_);
+        fd_ = -1;
+        state_->known = false;
+    }
+    const auto remember = [&] {
+        struct stat open {};
+        if (::fstat(fd_, &open) != 0) fail("Cannot look at the journal", path_);
+        dev_ = std::uint64_t(open.st_dev);
+        ino_ = std::uint64_t(open.st_ino);
+    };
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ >= 0) return remember();
+    if (errno != ENOENT) fail("Cannot open the journal", path_);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail("Cannot create the journal", path_);
     try {
-        passWritePoint("journal write");
-        writeAllAt(fd, bytes.data(), bytes.size(), 0, journalPath);
-        passWritePoint("journal flush");
-        flushFile(fd, journalPath);
-        ::close(std::exchange(fd, -1));
-        passWritePoint("journal folder flush");
-        flushFolderOf(journalPath);
+        remember();
+        // Written once in full, so that records later overwrite blocks the
+        // file already owns.
+        const std::vector<std::uint8_t> zeros(kLogCapacity, 0);
+        passWritePoint("journal creation");
+        writeAllAt(fd_, zeros.data(), zeros.size(), 0, path_);
+        reset(dbFd);
+        flushFolderOf(path_);
     } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(journalPath.c_str());
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.c_str());
         throw;
     }
 }
 
-bool rollBackJournal(const std::string& journalPath, int databaseFd, const std::string& databasePath) {
-    const auto bytes = readWholeFile(journalPath);
-    ParsedJournal journal;
-    const bool complete = parse(bytes, journal);
-    if (complete) {
-        for (const auto& [page, data] : journal.pages) {
-            passWritePoint("rollback page write");
-            writeAllAt(databaseFd, data, format::kPageSize, std::uint64_t(page) * format::kPageSize,
-                       databasePath);
-        }
-        passWritePoint("rollback truncate");
-        if (::ftruncate(databaseFd, static_cast<off_t>(journal.originalSize)) != 0)
-            fail("Cannot restore the size of", databasePath);
-        passWritePoint("rollback flush");
-        flushFile(databaseFd, databasePath);
-    }
-    removeJournal(journalPath);
-    return complete;
+void CommitLog::reset(int dbFd) {
+    const DatabaseIdentity id = identityOf(dbFd, databasePath_);
+    FixedHeader& f = state_->fixed;
+    const std::uint64_t nextSeq = state_->known ? state_->hints.lastSeq + 1 : 1;
+    std::memset(&f, 0, sizeof f);
+    std::memcpy(f.magic, kMagic, sizeof kMagic);
+    f.version = kVersion;
+    f.pageSize = kPage;
+    f.salt = randomSalt();
+    f.firstSeq = nextSeq;
+    f.dev = id.dev;
+    f.ino = id.ino;
+    f.resetSize = id.size;
+    f.page0Sum = id.page0Sum;
+    f.boot = currentBoot();
+    f.checksum = pageChecksum(reinterpret_cast<const std::uint8_t*>(&f), offsetof(FixedHeader, checksum));
+    state_->hints = {nextSeq - 1, 0, kHeaderArea};
+    std::uint8_t area[kHintsOffset + sizeof(Hints)] = {};
+    std::memcpy(area, &f, sizeof f);
+    std::memcpy(area + kHintsOffset, &state_->hints, sizeof(Hints));
+    passWritePoint("journal reset");
+    writeAllAt(fd_, area, sizeof area, 0, path_);
+    passWritePoint("journal reset flush");
+    flushFile(fd_, path_);
+    ++flushes_;
+    state_->known = true;
 }
 
-void removeJournal(const std::string& journalPath) {
-    passWritePoint("journal removal");
-    if (::unlink(journalPath.c_str()) != 0 && errno != ENOENT) fail("Cannot remove the journal", journalPath);
-    flushFolderOf(journalPath);
+std::uint64_t CommitLog::changeMark() const { return markOf(state_->fixed, state_->hints); }
+
+void CommitLog::writeHints() { writeAllAt(fd_, &state_->hints, sizeof(Hints), kHintsOffset, path_); }
+
+bool CommitLog::prepare(int dbFd) {
+    openOrCreate(dbFd);
+    othersWrote_ = !state_->known;
+    if (state_->known) {
+        std::uint8_t area[kHintsOffset + sizeof(Hints)];
+        readExactly(fd_, area, sizeof area, 0, path_);
+        if (std::memcmp(area, &state_->fixed, sizeof(FixedHeader)) != 0 ||
+            std::memcmp(area + kHintsOffset, &state_->hints, sizeof(Hints)) != 0) {
+            state_->known = false;  // another writer wrote since
+            othersWrote_ = true;
+        }
+    }
+    bool replayed = false;
+    if (!state_->known) {
+        const LogView view = readLog(fd_, path_);
+        if (!view.headerValid || view.txns.empty()) {
+            // Nothing committed in it: ours to start afresh.
+            state_->hints.lastSeq = view.headerValid ? view.lastSeq() : 0;
+            state_->known = view.headerValid;
+            reset(dbFd);
+            return false;
+        }
+        if (const std::string why = mismatch(view, dbFd, databasePath_); !why.empty())
+            throw JournalMismatch(ErrorKind::JournalMismatch, mismatchMessage(path_, databasePath_, why),
+                                  {.file = databasePath_, .name = path_});
+        state_->fixed = view.fixed;
+        state_->hints = {view.lastSeq(), view.txns.back().offset, view.end};
+        state_->known = true;
+        if (needsReplay(view, dbFd, databasePath_)) {
+            const CommittedPages pages = committedPages(view, fd_, path_, dbFd, databasePath_);
+            const locks::ChangingLock readersOut(dbFd, databasePath_);
+            for (const auto& [number, data] : pages.pages) {
+                passWritePoint("replay page write");
+                writeAllAt(dbFd, data.get(), kPage, std::uint64_t(number) * kPage, databasePath_);
+            }
+            if (sizeOf(dbFd, databasePath_) != pages.size) {
+                passWritePoint("replay truncate");
+                if (::ftruncate(dbFd, static_cast<off_t>(pages.size)) != 0)
+                    fail("Cannot restore the size of", databasePath_);
+            }
+            replayed = !pages.pages.empty();
+            checkpoint(dbFd);
+        }
+        writeHints();  // the hints on file may be stale
+    }
+    if (state_->hints.end >= kLogCapacity) checkpoint(dbFd);
+    return replayed;
+}
+
+void CommitLog::append(const std::vector<LoggedPage>& pages, std::uint64_t oldSize, std::uint64_t newSize) {
+    const auto count = static_cast<std::uint32_t>(pages.size());
+    const std::uint64_t headSize = recordHeadSize(count);
+    std::vector<std::uint8_t> record(headSize + std::size_t(count) * kPage);
+    RecordHead head{kRecordMagic, count, state_->fixed.salt, state_->hints.lastSeq + 1, oldSize, newSize};
+    std::memcpy(record.data(), &head, sizeof head);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const LoggedPage& p = pages[i];
+        RecordEntry e{p.number, 0, p.before ? pageChecksum(p.before, kPage) : 0, pageChecksum(p.after, kPage)};
+        std::memcpy(&record[sizeof head + i * sizeof e], &e, sizeof e);
+        std::memcpy(&record[headSize + std::size_t(i) * kPage], p.after, kPage);
+    }
+    const std::uint64_t sum = pageChecksum(record.data(), headSize - 8);
+    std::memcpy(&record[headSize - 8], &sum, 8);
+
+    state_->beforeLast = state_->hints;
+    const std::uint64_t offset = state_->hints.end;
+    passWritePoint("journal write");
+    writeAllAt(fd_, record.data(), record.size(), offset, path_);
+    state_->hints = {head.seq, offset, offset + record.size()};
+    try {
+        writeHints();
+        passWritePoint("journal flush");
+        flushFile(fd_, path_);
+        ++flushes_;
+    } catch (...) {
+        withdrawLast();
+        throw;
+    }
+}
+
+void CommitLog::withdrawLast() noexcept {
+    const std::uint64_t offset = state_->hints.lastOffset;
+    if (offset < kHeaderArea) return;
+    const std::uint32_t nothing = 0;
+    state_->hints = state_->beforeLast;
+    try {
+        writeAllAt(fd_, &nothing, sizeof nothing, offset, path_);
+        writeHints();
+    } catch (const Error&) {
+        state_->known = false;  // look at the file again next time
+    }
+}
+
+void CommitLog::checkpoint(int dbFd) {
+    passWritePoint("database flush");
+    flushFile(dbFd, databasePath_);
+    ++flushes_;
+    reset(dbFd);
+}
+
+void CommitLog::close(int dbFd) {
+    if (fd_ < 0) return;
+    if (journalExists(path_)) {
+        prepare(dbFd);  // in step with what other writers did meanwhile
+        if (state_->hints.end > kHeaderArea) {
+            passWritePoint("database flush");
+            flushFile(dbFd, databasePath_);
+            ++flushes_;
+        }
+        // Every record is in the flushed database now: a log that outlives
+        // this removal (a power loss) only repeats what is there.
+        passWritePoint("journal removal");
+        ::unlink(path_.c_str());
+    }
+    ::close(fd_);
+    fd_ = -1;
+    state_->known = false;
+}
+
+// ---------------------------------------------------------------------------
+
+LogInspection inspectLog(const std::string& databasePath, int dbFd, std::optional<std::uint64_t> knownMark) {
+    LogInspection result;
+    const std::string path = journalPathFor(databasePath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return result;
+    result.present = true;
+    try {
+        FixedHeader fixed{};
+        Hints hints{};
+        if (readUpTo(fd, &fixed, sizeof fixed, 0, path) == sizeof fixed &&
+            readUpTo(fd, &hints, sizeof hints, kHintsOffset, path) == sizeof hints && validFixedHeader(fixed))
+            result.changeMark = markOf(fixed, hints);
+        if (knownMark && *knownMark == result.changeMark) {
+            result.unchanged = true;
+        } else if (result.changeMark != 0) {
+            const LogView view = readLog(fd, path);
+            if (view.headerValid && !view.txns.empty()) {
+                if (std::string why = mismatch(view, dbFd, databasePath); !why.empty()) {
+                    result.kind = LogInspection::Kind::Foreign;
+                    result.reason = mismatchMessage(path, databasePath, why);
+                } else if (needsReplay(view, dbFd, databasePath)) {
+                    result.kind = LogInspection::Kind::Unapplied;
+                }
+            }
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return result;
+}
+
+CommittedPages readCommittedPages(const std::string& databasePath, int dbFd) {
+    const std::string path = journalPathFor(databasePath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {{}, sizeOf(dbFd, databasePath)};
+    try {
+        const LogView view = readLog(fd, path);
+        CommittedPages pages = committedPages(view, fd, path, dbFd, databasePath);
+        ::close(fd);
+        return pages;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+bool recoverFromLog(const std::string& databasePath, int dbFd) {
+    if (!journalExists(journalPathFor(databasePath))) return false;
+    CommitLog log(databasePath);
+    const bool replayed = log.prepare(dbFd);
+    log.close(dbFd);
+    return replayed;
 }
 
 }  // namespace jet

@@ -1,5 +1,6 @@
 #include "page_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,6 +66,9 @@ PageSource& PageSource::operator=(PageSource&& other) noexcept {
         cached_ = other.cached_;
         spare_ = std::move(other.spare_);
         capacity_ = other.capacity_;
+        overlay_ = std::move(other.overlay_);
+        overlaySize_ = other.overlaySize_;
+        overlaid_ = other.overlaid_;
     }
     return *this;
 }
@@ -81,6 +85,10 @@ PageRef PageSource::page(std::uint32_t number) {
         // Share ownership of the buffer, point at the page inside it.
         return PageRef(std::shared_ptr<const std::uint8_t>(
             buffer_, buffer_->data() + std::size_t(number) * format::kPageSize));
+    }
+    if (overlaid_) {
+        const auto it = overlay_.find(number);
+        if (it != overlay_.end()) return PageRef(it->second);
     }
     if (const auto& hit = cache_[number]) return PageRef(hit);
     return load(number);
@@ -123,10 +131,41 @@ PageRef PageSource::load(std::uint32_t number) {
 
 void PageSource::dropCache() {
     if (buffer_) return;
-    fileSize_ = sizeOfOpenFile(fd_, path_);
+    fileSize_ = overlaid_ ? overlaySize_ : sizeOfOpenFile(fd_, path_);
     pageCount_ = wholePages(fileSize_);
     cache_.assign(pageCount_, nullptr);
     cached_ = 0;
+}
+
+void PageSource::setOverlay(std::map<std::uint32_t, std::shared_ptr<const std::uint8_t>> pages, std::uint64_t size) {
+    overlay_ = std::move(pages);
+    overlaySize_ = size;
+    overlaid_ = true;
+    dropCache();
+}
+
+void PageSource::clearOverlay() {
+    if (!overlaid_) return;
+    overlay_.clear();
+    overlaid_ = false;
+    dropCache();
+}
+
+void PageSource::updateCached(std::uint32_t number, const std::uint8_t* data) {
+    if (buffer_ || overlaid_) return;
+    if (number >= pageCount_) {
+        fileSize_ = std::max<std::uint64_t>(fileSize_, std::uint64_t(number + 1) * format::kPageSize);
+        pageCount_ = wholePages(fileSize_);
+        cache_.resize(pageCount_);
+    }
+    auto& slot = cache_[number];
+    if (!slot) {
+        if (cached_ >= capacity_) return;
+        ++cached_;
+    }
+    std::shared_ptr<std::uint8_t> copy(new std::uint8_t[format::kPageSize], std::default_delete<std::uint8_t[]>());
+    std::memcpy(copy.get(), data, format::kPageSize);
+    slot = std::move(copy);
 }
 
 }  // namespace jet

@@ -8,6 +8,7 @@
 #include "format.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     // Forgets every cached page and looks at the file's size again.
     void dropCache();
 
+    // Pages that stand in for the file's, and the size of the file they make:
+    // committed changes the file does not hold yet (see journal.h).
+    void setOverlay(std::map<std::uint32_t, std::shared_ptr<const std::uint8_t>> pages, std::uint64_t size);
+    void clearOverlay();
+    // Replaces cached pages with the content just written to the file.
+    void updateCached(std::uint32_t number, const std::uint8_t* data);
+
     // How many pages the cache may hold before it starts over.
     void setCacheCapacity(std::size_t pages) { capacity_ = pages; }
 
@@ -68,6 +76,9 @@ private:
     std::size_t cached_ = 0;
     std::vector<std::shared_ptr<std::uint8_t>> spare_;  // page buffers free for reuse
     std::size_t capacity_ = 1024;  // 4 MiB: a scan reads each page once
+    std::map<std::uint32_t, std::shared_ptr<const std::uint8_t>> overlay_;
+    std::uint64_t overlaySize_ = 0;
+    bool overlaid_ = false;
 };
 
 }  // namespace jet

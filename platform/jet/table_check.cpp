@@ -149,6 +149,9 @@ std::vector<std::string> checkTable(Database& db, const TableDef& table) {
 }
 
 std::vector<std::string> checkDatabase(Database& db) {
+    // One committed state of the file from start to end.
+    const Database::Snapshot snapshot(db);
+    db.refreshIfChanged();
     std::vector<std::string> problems;
     for (const auto& t : db.catalog()) {
         try {

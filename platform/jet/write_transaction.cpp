@@ -1,26 +1,18 @@
 #include "write_transaction.h"
 
+#include "database_locks.h"
 #include "fault_injection.h"
 #include "format.h"
-#include "journal.h"
 #include "write_error.h"
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet {
 namespace {
-
-// The writers' lock: one byte of our own, far past any data of a Jet file
-// (2 GiB at most) and outside the ranges Jet itself is known to lock.
-constexpr std::uint64_t kWriterLockOffset = 0x7FFFFF00;
-constexpr std::uint64_t kWriterLockLength = 1;
-
-RangeLock lockWriters(int fd, const std::string& path) {
-    return RangeLock(fd, kWriterLockOffset, kWriterLockLength, LockKind::Exclusive, path);
-}
 
 std::uint64_t fileSize(int fd, const std::string& path) {
     struct stat st {};
@@ -28,24 +20,55 @@ std::uint64_t fileSize(int fd, const std::string& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-void rollBackIfLeft(int fd, const std::string& path) {
-    const std::string journal = journalPathFor(path);
-    if (journalExists(journal)) rollBackJournal(journal, fd, path);
+void writePage(int fd, const std::uint8_t* data, std::uint32_t number, const std::string& path) {
+    std::size_t left = format::kPageSize;
+    std::uint64_t offset = std::uint64_t(number) * format::kPageSize;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, data, left, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw IoError("Cannot write \"" + path + "\": " + std::strerror(errno ? errno : ENOSPC));
+        data += n;
+        left -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
 }
 
 }  // namespace
 
+std::uint64_t checkStillTheFileAt(int fd, const std::string& path) {
+    struct stat open {}, named {};
+    if (::fstat(fd, &open) != 0) throw IoError("Cannot look at \"" + path + "\": " + std::strerror(errno));
+    const bool same = open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+                      named.st_ino == open.st_ino;
+    if (!same)
+        throw DatabaseFileReplaced(ErrorKind::FileReplaced,
+                                   "The database \"" + path +
+                                       "\" was removed, renamed or replaced since it was opened; nothing was "
+                                       "written. Open it again to go on working",
+                                   {.file = path});
+    return std::uint64_t(open.st_size);
+}
+
 bool recoverUnfinishedWrite(int fd, const std::string& path) {
-    const std::string journal = journalPathFor(path);
-    if (!journalExists(journal)) return false;
-    RangeLock lock = lockWriters(fd, path);
-    return journalExists(journal) && rollBackJournal(journal, fd, path);
+    if (!journalExists(journalPathFor(path))) return false;
+    RangeLock lock = locks::writers(fd, path);
+    checkStillTheFileAt(fd, path);
+    return recoverFromLog(path, fd);
+}
+
+WriteTransaction::WriteTransaction(int fd, std::string path, CommitLog& log)
+    : fd_(fd), path_(std::move(path)), log_(&log), lock_(locks::writers(fd, path_)) {
+    const std::uint64_t size = checkStillTheFileAt(fd_, path_);
+    begin(log_->prepare(fd_) ? fileSize(fd_, path_) : size);
 }
 
 WriteTransaction::WriteTransaction(int fd, std::string path)
-    : fd_(fd), path_(std::move(path)), lock_(lockWriters(fd, path_)) {
-    rollBackIfLeft(fd_, path_);
-    originalSize_ = fileSize(fd_, path_);
+    : fd_(fd), path_(std::move(path)), lock_(locks::writers(fd, path_)) {
+    begin(fileSize(fd_, path_));
+}
+
+void WriteTransaction::begin(std::uint64_t size) {
+    originalSize_ = size;
     if (originalSize_ % format::kPageSize != 0)
         throw WriteRefused("\"" + path_ + "\" is damaged: its size is not a whole number of pages");
     pageCount_ = static_cast<std::uint32_t>(originalSize_ / format::kPageSize);
@@ -94,52 +117,57 @@ void WriteTransaction::writePages() {
     for (const auto& [number, p] : pages_) {
         if (!p.dirty) continue;
         passWritePoint("page write");
-        const std::uint8_t* data = p.data.data();
-        std::size_t left = format::kPageSize;
-        std::uint64_t offset = std::uint64_t(number) * format::kPageSize;
-        while (left > 0) {
-            const ssize_t n = ::pwrite(fd_, data, left, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                throw IoError("Cannot write \"" + path_ + "\": " + std::strerror(errno ? errno : ENOSPC));
-            data += n;
-            left -= static_cast<std::size_t>(n);
-            offset += static_cast<std::uint64_t>(n);
-        }
+        writePage(fd_, p.data.data(), number, path_);
     }
-    passWritePoint("database flush");
-    flushFile(fd_, path_);
+}
+
+void WriteTransaction::putBackOriginals() noexcept {
+    try {
+        for (const auto& [number, p] : pages_)
+            if (p.dirty && !p.appended) writePage(fd_, p.original.data(), number, path_);
+        if (fileSize(fd_, path_) != originalSize_ && ::ftruncate(fd_, static_cast<off_t>(originalSize_)) != 0)
+            throw IoError("Cannot restore the size of \"" + path_ + "\"");
+        if (log_) log_->withdrawLast();
+    } catch (const Error&) {
+        // The record stays in the log: the next writer replays it.
+    }
 }
 
 void WriteTransaction::commit() {
     if (committed_) return;
-    std::vector<JournalRecord> originals;
-    bool anyChange = false;
+    std::vector<LoggedPage> logged;
     for (auto& [number, p] : pages_) {
         if (!p.dirty) continue;
         if (!p.appended && p.data == p.original) {
             p.dirty = false;  // changed and changed back
             continue;
         }
-        anyChange = true;
-        if (!p.appended) originals.push_back({number, p.original});
+        logged.push_back({number, p.appended ? nullptr : p.original.data(), p.data.data()});
     }
-    if (!anyChange) {
+    if (logged.empty()) {
         committed_ = true;
         return;
     }
-    const std::string journal = journalPathFor(path_);
-    writeJournal(journal, originalSize_, originals);
+    if (!log_) {
+        // Nobody else sees this file yet: no log needed, one flush.
+        writePages();
+        passWritePoint("database flush");
+        flushFile(fd_, path_);
+        committed_ = true;
+        return;
+    }
+    log_->append(logged, originalSize_, std::uint64_t(pageCount_) * format::kPageSize);
+    std::optional<locks::ChangingLock> readersOut;
+    try {
+        readersOut.emplace(fd_, path_);
+    } catch (const Error&) {
+        log_->withdrawLast();
+        throw;
+    }
     try {
         writePages();
-        removeJournal(journal);
     } catch (const Error&) {
-        // Put the file back now; should that fail too, the journal stays and
-        // the next opener rolls it back.
-        try {
-            if (journalExists(journal)) rollBackJournal(journal, fd_, path_);
-        } catch (const Error&) {
-        }
+        putBackOriginals();
         throw;
     }
     committed_ = true;

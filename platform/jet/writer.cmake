@@ -11,6 +11,7 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_transaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/database_locks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lock_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_page_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/usage_map_writer.cpp

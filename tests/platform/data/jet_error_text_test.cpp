@@ -42,6 +42,8 @@ TEST(JetErrorText, EveryKindReadsInChineseAndNamesItsSubject) {
         {K::ZeroLengthText, "lodr.合同号"},    {K::IndexNotWritable, "lodr"},
         {K::EnforcedRelationship, "合同号"},   {K::WriteFailed, "/data/tarv.mdb"},
         {K::FileFull, "/data/tarv.mdb"},       {K::Other, "/data/tarv.mdb"},
+        {K::JournalMismatch, "/data/tarv.mdb"}, {K::JournalDamaged, "/data/tarv.mdb"},
+        {K::FileReplaced, "/data/tarv.mdb"},
         {static_cast<K>(999), "/data/tarv.mdb"},  // a kind added after this layer was written
     };
     for (const Case& c : cases) {

@@ -5,6 +5,8 @@
 #include "jet/fault_injection.h"
 #include "jet/journal.h"
 #include "jet/lock_file.h"
+#include "jet/database_locks.h"
+#include "jet/write_transaction.h"
 #include "jet/table_check.h"
 #include "jet/text.h"
 
@@ -20,6 +22,7 @@
 #include <set>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -109,26 +112,30 @@ TEST(CrashTest, AWriterKilledAtAnyWritePointLosesOnlyItsUnfinishedTransaction) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-        // The next writer rolls back what the killed one left unfinished.
-        { jet::DatabaseWriter next(path); }
-        EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        // A reader sees a committed state at once, whatever the killed writer
+        // left: it finishes the change from the journal itself.
         auto db = jet::Database::open(path);
         const auto now = snapshot(db);
+        EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
+        { jet::DatabaseWriter next(path); }
         // A kill between the commit point and the report may show one more.
         const bool asReported = now == states[committed];
         const bool oneMore = committed + 1 < int(states.size()) && now == states[committed + 1];
         EXPECT_TRUE(asReported || oneMore) << committed << " transactions reported";
         statesSeen.insert(asReported ? committed : committed + 1);
+        db.refresh();
         EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
         EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), int(now.size()));
         if (n % 10 == 0)
             EXPECT_NE(testing_support::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(now.size()) + ","),
                       std::string::npos);
     }
-    EXPECT_EQ(statesSeen.size(), 6u);  // every transaction was killed somewhere: states 0..5
+    // Every transaction was killed somewhere (states 0..5), and the writer's
+    // closing too, after its last commit (state 6).
+    EXPECT_EQ(statesSeen.size(), 7u);
 }
 
-TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
+TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRowAndAReaderSeesOnlyCommittedStates) {
     testing_support::ScratchFolder folder;
     const auto path = folder.file("tarv.mdb");
     testing_support::createIndexedLedger(path, 10);
@@ -160,11 +167,36 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
         }
         children.push_back(child);
     }
+    // A reader checks the whole file over and over meanwhile: it must only
+    // ever see committed states, never a mix of two moments.
+    const auto stop = folder.file("stop");
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        int checks = 0, damaged = 0;
+        while (!std::filesystem::exists(stop) || checks == 0) {
+            try {
+                auto db = jet::Database::open(path);
+                const auto problems = jet::checkDatabase(db);
+                if (!problems.empty() && damaged++ == 0) std::fprintf(stderr, "reader: %s\n", problems[0].c_str());
+            } catch (const std::exception& e) {
+                if (damaged++ == 0) std::fprintf(stderr, "reader: %s\n", e.what());
+            }
+            ++checks;
+            ::usleep(100000);  // leave the writers room: they wait for each check
+        }
+        std::fprintf(stderr, "reader: %d checks, %d saw damage\n", checks, damaged);
+        ::_exit(damaged == 0 ? 0 : 1);
+    }
     for (pid_t child : children) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
+    testing_support::writeBytes(stop, {});
+    int readerStatus = 0;
+    ::waitpid(reader, &readerStatus, 0);
+    EXPECT_TRUE(WIFEXITED(readerStatus) && WEXITSTATUS(readerStatus) == 0) << "the reader saw damage";
 
     auto db = jet::Database::open(path);
     std::multiset<std::string> vouchers;
@@ -184,6 +216,80 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRow) {
     EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), int(expected.size()));
     EXPECT_NE(testing_support::mdbReaderDump(path).find("\"rowCount\":" + std::to_string(expected.size()) + ","), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path)));  // the last one out removed it
+}
+
+// A writer that died while it wrote a committed change into the file: the
+// change is in the journal, the file holds part of it.
+TEST(ReaderTest, NeverSeesAChangeAWriterLeftHalfWritten) {
+    testing_support::ScratchFolder folder;
+    const auto path = folder.file("tarv.mdb");
+    testing_support::createIndexedLedger(path, 40);
+    const auto before = testing_support::readBytes(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        jet::DatabaseWriter writer(path);
+        writer.insertRow("lodr", testing_support::ledgerRow(500));
+        ::_exit(0);  // dies without closing: the journal stays
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(jet::journalExists(jet::journalPathFor(path)));
+    auto halfDone = testing_support::readBytes(path);
+    const auto committed = halfDone;
+    std::size_t firstChanged = 0;
+    while (std::equal(before.begin() + firstChanged * 4096, before.begin() + (firstChanged + 1) * 4096,
+                      halfDone.begin() + firstChanged * 4096))
+        ++firstChanged;
+    std::copy_n(before.begin() + firstChanged * 4096, 4096, halfDone.begin() + firstChanged * 4096);
+    testing_support::writeBytes(path, halfDone);
+
+    // While a writer has the file open, the reader reads through the journal.
+    const int writerSide = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    {
+        const jet::RangeLock alive = jet::locks::writerAlive(writerSide, path);
+        auto db = jet::Database::open(path);
+        EXPECT_EQ(db.readAll(db.table("lodr")).size(), 41u);
+        EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+        EXPECT_EQ(testing_support::readBytes(path), halfDone);  // not the reader's to finish
+    }
+    ::close(writerSide);
+
+    // With no writer left, the reader finishes the change itself.
+    auto db = jet::Database::open(path);
+    EXPECT_EQ(db.readAll(db.table("lodr")).size(), 41u);
+    EXPECT_EQ(testing_support::readBytes(path), committed);
+    EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "lodr"), 41);
+}
+
+// The program keeps its writer open for a whole session.
+TEST(WriterTest, AFileMovedOrRemovedWhileOpenIsNotWrittenAndSaysSo) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "moved");
+        testing_support::ScratchFolder folder;
+        const auto path = folder.file("tarv.mdb");
+        const auto moved = folder.file("moved.mdb");
+        testing_support::createIndexedLedger(path, 5);
+        {
+            jet::DatabaseWriter writer(path);
+            writer.insertRow("lodr", testing_support::ledgerRow(100));
+            if (remove) std::filesystem::remove(path);
+            else std::filesystem::rename(path, moved);
+            try {
+                writer.insertRow("lodr", testing_support::ledgerRow(101));
+                ADD_FAILURE() << "an insert into a file that is gone was reported as done";
+            } catch (const jet::DatabaseFileReplaced& e) {
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            }
+        }
+        // Nothing is left behind to stand in the way of a new file at the old name.
+        EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+        if (!remove) {
+            auto db = jet::Database::open(moved);
+            EXPECT_EQ(db.readAll(db.table("lodr")).size(), 6u);
+        }
+    }
 }
 
 }  // namespace

@@ -265,10 +265,14 @@ TEST(DatabaseWriter, AFailedWriteOrFlushAnywhereLeavesTheFileAsItWas) {
         testing_support::writeBytes(path, before);
         for (std::uint64_t n = 1; n <= points; ++n) {
             SCOPED_TRACE(testing::Message() << "change " << which << ", failing write point " << n);
-            jet::DatabaseWriter writer(path);
-            jet::armFault({n, jet::FaultAction::Fail});
-            EXPECT_THROW(changes(writer, which), jet::IoError);
-            jet::disarmFault();
+            {
+                jet::DatabaseWriter writer(path);
+                jet::armFault({n, jet::FaultAction::Fail});
+                EXPECT_THROW(changes(writer, which), jet::IoError);
+                jet::disarmFault();
+                EXPECT_EQ(testing_support::readBytes(path), before);
+            }
+            // Closing the writer brings back nothing of the failed change.
             EXPECT_EQ(testing_support::readBytes(path), before);
             EXPECT_FALSE(std::filesystem::exists(jet::journalPathFor(path)));
         }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,15 +32,17 @@ protected:
         testing_support::writeBytes(path, before);
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd, 0);
+        log = std::make_unique<jet::CommitLog>(path);
     }
     void TearDown() override {
         jet::disarmFault();
+        log.reset();
         ::close(fd);
     }
 
     // Changes pages 1 and 3 and appends one page, then commits.
     void changeAndCommit() {
-        jet::WriteTransaction tx(fd, path);
+        jet::WriteTransaction tx(fd, path, *log);
         tx.pageForWrite(1)[0] = 0xAA;
         tx.pageForWrite(3)[100] = 0xBB;
         const auto added = tx.appendPage();
@@ -55,21 +59,42 @@ protected:
         return after;
     }
 
+    // A committed record for a change of page 1 (to all 9s) and page 3 (to
+    // all 7s) that never reached the database, as a writer killed right
+    // after its commit point leaves it.
+    void commitWithoutApplying() {
+        std::vector<std::uint8_t> nines(kPage, 9), sevens(kPage, 7);
+        log->prepare(fd);
+        log->append({{1, &before[1 * kPage], nines.data()}, {3, &before[3 * kPage], sevens.data()}}, 4 * kPage,
+                    4 * kPage);
+    }
+    std::string journal() const { return jet::journalPathFor(path); }
+
     testing_support::ScratchFolder folder;
     std::string path;
     std::vector<std::uint8_t> before;
     int fd = -1;
+    std::unique_ptr<jet::CommitLog> log;
 };
 
-TEST_F(WriteTransactionTest, CommitWritesEveryChangeAndRemovesTheJournal) {
+TEST_F(WriteTransactionTest, CommitWritesEveryChangeWithOneFlushAndClosingRemovesTheJournal) {
+    changeAndCommit();  // creates the journal
+    const auto flushes = log->flushes();
+    changeAndCommit();
+    EXPECT_EQ(log->flushes() - flushes, 1u);
+    EXPECT_EQ(testing_support::readBytes(path).size(), 6 * kPage);
+    log->close(fd);
+    EXPECT_FALSE(jet::journalExists(journal()));
+}
+
+TEST_F(WriteTransactionTest, CommittedPagesAreInTheFileAtOnce) {
     changeAndCommit();
     EXPECT_EQ(testing_support::readBytes(path), expectedAfter());
-    EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
 }
 
 TEST_F(WriteTransactionTest, WithoutCommitNothingIsWritten) {
     {
-        jet::WriteTransaction tx(fd, path);
+        jet::WriteTransaction tx(fd, path, *log);
         tx.pageForWrite(2)[7] = 1;
         tx.appendPage();
     }
@@ -77,16 +102,22 @@ TEST_F(WriteTransactionTest, WithoutCommitNothingIsWritten) {
 }
 
 TEST_F(WriteTransactionTest, ReadsPastTheEndAreRefused) {
-    jet::WriteTransaction tx(fd, path);
+    jet::WriteTransaction tx(fd, path, *log);
     EXPECT_THROW(tx.page(4), jet::IoError);
 }
 
 TEST_F(WriteTransactionTest, AFailureAtAnyWritePointLeavesTheFileAsItWas) {
+    // Each round starts without a journal, so that its creation is tried too.
+    const auto freshLog = [&] {
+        log->close(fd);
+        log = std::make_unique<jet::CommitLog>(path);
+    };
     jet::disarmFault();
     changeAndCommit();
     const auto points = jet::writePointsPassed();
-    ASSERT_GE(points, 5u);  // journal, its flushes, pages, flush, removal
+    ASSERT_GE(points, 5u);  // journal creation, record, its flush, pages
     testing_support::writeBytes(path, before);
+    freshLog();
 
     for (std::uint64_t n = 1; n <= points; ++n) {
         SCOPED_TRACE(n);
@@ -94,15 +125,19 @@ TEST_F(WriteTransactionTest, AFailureAtAnyWritePointLeavesTheFileAsItWas) {
         EXPECT_THROW(changeAndCommit(), jet::IoError);
         jet::disarmFault();
         EXPECT_EQ(testing_support::readBytes(path), before);
-        EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+        // Nor does anything of it come back later.
+        EXPECT_FALSE(jet::recoverUnfinishedWrite(fd, path));
+        EXPECT_EQ(testing_support::readBytes(path), before);
+        freshLog();
     }
 }
 
-TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsUndoneByTheNextWriter) {
+TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsFinishedOrUndoneByTheNextWriter) {
     jet::disarmFault();
     changeAndCommit();
     const auto points = jet::writePointsPassed();
     const auto after = expectedAfter();
+    log->close(fd);
     int sawOld = 0, sawNew = 0;
     for (std::uint64_t n = 1; n <= points + 1; ++n) {
         SCOPED_TRACE(n);
@@ -116,42 +151,156 @@ TEST_F(WriteTransactionTest, AKillAtAnyWritePointIsUndoneByTheNextWriter) {
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        // Opening for the next write rolls back whatever the killed one left.
-        { jet::WriteTransaction next(fd, path); }
+        jet::recoverUnfinishedWrite(fd, path);
         const auto now = testing_support::readBytes(path);
         if (now == before) ++sawOld;
         else if (now == after) ++sawNew;
         else ADD_FAILURE() << "half-changed file after a kill at write point " << n;
-        EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
+        EXPECT_FALSE(jet::journalExists(journal()));
+        log = std::make_unique<jet::CommitLog>(path);
     }
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
 }
 
-TEST_F(WriteTransactionTest, AJournalCutShortIsDiscardedWithoutTouchingTheFile) {
-    jet::writeJournal(jet::journalPathFor(path), 2 * kPage, {{1, std::vector<std::uint8_t>(kPage, 9)}});
-    auto journal = testing_support::readBytes(jet::journalPathFor(path));
-    journal.erase(journal.end() - 10, journal.end());
-    testing_support::writeBytes(jet::journalPathFor(path), journal);
-
-    EXPECT_FALSE(jet::recoverUnfinishedWrite(fd, path));
-    EXPECT_EQ(testing_support::readBytes(path), before);
-    EXPECT_FALSE(jet::journalExists(jet::journalPathFor(path)));
-}
-
-TEST_F(WriteTransactionTest, ACompleteJournalIsRolledBack) {
-    jet::writeJournal(jet::journalPathFor(path), 3 * kPage, {{1, std::vector<std::uint8_t>(kPage, 9)}});
+TEST_F(WriteTransactionTest, ACommittedRecordIsReplayedIntoTheFile) {
+    commitWithoutApplying();
+    log.reset();
     EXPECT_TRUE(jet::recoverUnfinishedWrite(fd, path));
     auto expected = before;
-    expected.resize(3 * kPage);
-    std::fill_n(expected.begin() + kPage, kPage, 9);
+    std::fill_n(expected.begin() + 1 * kPage, kPage, 9);
+    std::fill_n(expected.begin() + 3 * kPage, kPage, 7);
     EXPECT_EQ(testing_support::readBytes(path), expected);
+    EXPECT_FALSE(jet::journalExists(journal()));
+}
+
+// A journal damaged after its change reached the file (in part) can neither
+// finish nor undo it: both files stay as they are and nothing is written. One
+// whose change never reached the file is dropped.
+TEST_F(WriteTransactionTest, ADamagedJournalIsDroppedOnlyWhenItsChangeNeverReachedTheFile) {
+    struct Case {
+        const char* name;
+        bool partlyApplied;
+        bool cut;  // else one byte changed
+    };
+    for (const Case c : {Case{"untouched, cut", false, true}, Case{"untouched, byte", false, false},
+                         Case{"half done, cut", true, true}, Case{"half done, byte", true, false}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeBytes(path, before);
+        log = std::make_unique<jet::CommitLog>(path);
+        commitWithoutApplying();
+        log.reset();
+        auto fileNow = before;
+        if (c.partlyApplied) {
+            std::fill_n(fileNow.begin() + 1 * kPage, kPage, 9);  // page 1 written, page 3 not
+            testing_support::writeBytes(path, fileNow);
+        }
+        auto bytes = testing_support::readBytes(journal());
+        const std::size_t lastImageByte = 4096 + 40 + 2 * 24 + 8 + 2 * kPage - 1;
+        if (c.cut) bytes.resize(lastImageByte - 100);
+        else bytes[lastImageByte] ^= 0x10;
+        testing_support::writeBytes(journal(), bytes);
+
+        if (c.partlyApplied) {
+            try {
+                jet::recoverUnfinishedWrite(fd, path);
+                ADD_FAILURE() << "a damaged journal was accepted";
+            } catch (const jet::JournalDamaged& e) {
+                EXPECT_NE(std::string(e.what()).find(journal()), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(testing_support::readBytes(journal()), bytes);
+            EXPECT_EQ(testing_support::readBytes(path), fileNow);
+            EXPECT_THROW(jet::WriteTransaction(fd, path, *std::make_unique<jet::CommitLog>(path)),
+                         jet::JournalDamaged);
+            ::unlink(journal().c_str());
+        } else {
+            EXPECT_FALSE(jet::recoverUnfinishedWrite(fd, path));
+            EXPECT_EQ(testing_support::readBytes(path), before);
+            EXPECT_FALSE(jet::journalExists(journal()));
+        }
+    }
+}
+
+// A journal is only ever replayed into the file it was written for.
+TEST_F(WriteTransactionTest, AJournalOfAnotherFileIsLeftAloneAndWritingIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+    };
+    const auto copyInPlace = [&](const std::vector<std::uint8_t>& bytes) {
+        // Same inode, other content: a backup restored over the file.
+        const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_EQ(::write(out, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(out);
+    };
+    const std::vector<Case> cases = {
+        {"another file moved in", [&] {
+             testing_support::writeBytes(path + ".other", patternFile(6));
+             ::rename((path + ".other").c_str(), path.c_str());
+         }},
+        {"an older backup restored over it", [&] { copyInPlace(patternFile(3)); }},
+        {"another database's header page", [&] {
+             auto other = before;
+             other[17] ^= 1;
+             copyInPlace(other);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeBytes(path, before);
+        log = std::make_unique<jet::CommitLog>(path);
+        commitWithoutApplying();
+        log.reset();
+        c.replace();
+        const auto fileNow = testing_support::readBytes(path);
+        const auto journalNow = testing_support::readBytes(journal());
+        const int now = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        try {
+            jet::recoverUnfinishedWrite(now, path);
+            ADD_FAILURE() << "the journal was used";
+        } catch (const jet::JournalMismatch& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(journal()), std::string::npos) << message;
+            EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
+        }
+        ::close(now);
+        EXPECT_EQ(testing_support::readBytes(path), fileNow);
+        EXPECT_EQ(testing_support::readBytes(journal()), journalNow);
+        ::unlink(journal().c_str());
+        ::close(fd);
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+}
+
+TEST_F(WriteTransactionTest, AFileRemovedOrReplacedSinceItWasOpenedIsNotWritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [&] { ::unlink(path.c_str()); }},
+        {"renamed", [&] { ::rename(path.c_str(), (path + ".moved").c_str()); }},
+        {"replaced", [&] {
+             testing_support::writeBytes(path + ".new", before);
+             ::rename((path + ".new").c_str(), path.c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeBytes(path, before);
+        ::close(fd);
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        c.change();
+        EXPECT_THROW(changeAndCommit(), jet::DatabaseFileReplaced);
+        if (jet::journalExists(journal())) ::unlink(journal().c_str());
+        ::unlink((path + ".moved").c_str());
+    }
 }
 
 TEST_F(WriteTransactionTest, AFileOfPartPagesIsRefused) {
     before.push_back(0);
     testing_support::writeBytes(path, before);
-    EXPECT_THROW(jet::WriteTransaction(fd, path), jet::WriteRefused);
+    EXPECT_THROW(jet::WriteTransaction(fd, path, *log), jet::WriteRefused);
 }
 
 }  // namespace
