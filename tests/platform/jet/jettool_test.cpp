@@ -63,7 +63,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "jettool-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         file_ = (folder_ / "alltypes.mdb").string();
-        std::filesystem::copy_file(jet_test::fixture("alltypes"), file_);
+        std::filesystem::copy_file(testing_support::fixture("alltypes.mdb"), file_);
         std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     ~JettoolWrites() override { std::filesystem::remove_all(folder_); }

@@ -14,6 +14,7 @@
 #include "independent_readers.h"
 #include "ledger_rows.h"
 #include "scratch_folder.h"
+#include "support/shared_files.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using jettest::ledgerRow;
+using testing_support::ledgerRow;
 
 class WriteRulesTest : public testing::Test {
 protected:
     std::string copyOf(const std::string& fixture) {
         const std::string path = folder.file(fixture);
-        fs::copy_file(jettest::sharedFixture(fixture), path);
+        fs::copy_file(testing_support::fixture(fixture), path);
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
         return path;
     }
-    jettest::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
 };
 
 // The kind of the engine's failure, or nothing when the call succeeded.
@@ -83,10 +84,10 @@ TEST_P(DamagedPageTest, TheWriterRefusesWhatTheReaderRefuses) {
         at = writer.insertRow("lodr", ledgerRow(1));
         page = at.page;
     }
-    auto bytes = jettest::readBytes(path);
+    auto bytes = testing_support::readBytes(path);
     const std::size_t entry = std::size_t(page) * 4096 + 14 + 2 * GetParam().slot + GetParam().byteInEntry;
     bytes[entry] = static_cast<std::uint8_t>(bytes[entry] + GetParam().change);
-    jettest::writeBytes(path, bytes);
+    testing_support::writeBytes(path, bytes);
     ASSERT_TRUE(readerRefuses(path, "lodr")) << GetParam().what;
 
     {
@@ -94,7 +95,7 @@ TEST_P(DamagedPageTest, TheWriterRefusesWhatTheReaderRefuses) {
         EXPECT_EQ(failureOf([&] { writer.insertRow("lodr", ledgerRow(2)); }), jet::ErrorKind::Damaged)
             << GetParam().what;
     }
-    EXPECT_EQ(jettest::readBytes(path), bytes) << "a refused write changed the file";
+    EXPECT_EQ(testing_support::readBytes(path), bytes) << "a refused write changed the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,17 +115,17 @@ TEST_F(WriteRulesTest, AChangeOfARowOnADamagedPageIsRefused) {
         first = db.readAll(lodr).front().address;
         stored = db.readRow(lodr, first);
     }
-    auto bytes = jettest::readBytes(path);
+    auto bytes = testing_support::readBytes(path);
     const std::size_t entry = std::size_t(first.page) * 4096 + 14 + 2 * (first.row + 4);
     bytes[entry] = static_cast<std::uint8_t>(bytes[entry] + 3);
-    jettest::writeBytes(path, bytes);
+    testing_support::writeBytes(path, bytes);
     ASSERT_TRUE(readerRefuses(path, "lodr"));
 
     jet::DatabaseWriter writer(path);
     EXPECT_EQ(failureOf([&] { writer.updateRow("lodr", first, stored, {{"数量1", std::int32_t(7)}}); }),
               jet::ErrorKind::Damaged);
     EXPECT_EQ(failureOf([&] { writer.deleteRow("lodr", first, stored); }), jet::ErrorKind::Damaged);
-    EXPECT_EQ(jettest::readBytes(path), bytes);
+    EXPECT_EQ(testing_support::readBytes(path), bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +167,7 @@ TEST_F(WriteRulesTest, TheCreatorStoresColumnRulesThatOtherReadersAccept) {
     EXPECT_EQ(rules.columns[4].required, true);
     EXPECT_EQ(rules.enforcedRelationship, "");
     EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
-    EXPECT_EQ(jettest::mdbExportRowCount(path, "MSysObjects") > 0, true);
+    EXPECT_EQ(testing_support::mdbExportRowCount(path, "MSysObjects") > 0, true);
 }
 
 struct RowCase {
@@ -212,14 +213,14 @@ TEST_F(WriteRulesTest, AnUpdateCannotEmptyARequiredColumn) {
 
 TEST_F(WriteRulesTest, TablesInAnEnforcedRelationshipAreReadButNotWritten) {
     const auto path = copyOf("index2000.mdb");
-    const auto before = jettest::readBytes(path);
+    const auto before = testing_support::readBytes(path);
     jet::DatabaseWriter writer(path);
     for (const char* table : {"Table1", "Table2", "Table3"}) {
         EXPECT_EQ(failureOf([&] { writer.insertRow(table, {}); }), jet::ErrorKind::EnforcedRelationship) << table;
         auto& db = writer.database();
         EXPECT_FALSE(db.readAll(db.table(table)).empty()) << table;
     }
-    EXPECT_EQ(jettest::readBytes(path), before);
+    EXPECT_EQ(testing_support::readBytes(path), before);
 }
 
 TEST_F(WriteRulesTest, OnlyEnforcedRelationshipsStopWrites) {
@@ -260,7 +261,7 @@ TEST_F(WriteRulesTest, OnlyEnforcedRelationshipsStopWrites) {
 // An address with no row is no damage.
 
 TEST_F(WriteRulesTest, AnAddressWithNoRowIsReportedAsSuch) {
-    auto db = jet::Database::open(jettest::sharedFixture("tarv_textidx.mdb"));
+    auto db = jet::Database::open(testing_support::fixture("tarv_textidx.mdb"));
     const auto& lodr = db.table("lodr");
     const auto& users = db.table("new");
     const std::uint32_t lodrPage = jet::tableDataPages(db.pages(), lodr).front();
