@@ -1,8 +1,8 @@
-#include "journal.h"
+#include "jet/journal.h"
 
-#include "fault_injection.h"
-#include "format.h"
-#include "write_error.h"
+#include "jet/fault_injection.h"
+#include "jet/format.h"
+#include "jet/write_error.h"
 
 #include <cerrno>
 #include <cstring>

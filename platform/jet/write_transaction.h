@@ -7,7 +7,7 @@
 // A transaction that is not committed, or whose commit fails, leaves the file
 // as it was.
 
-#include "file_lock.h"
+#include "jet/file_lock.h"
 
 #include <cstdint>
 #include <map>
