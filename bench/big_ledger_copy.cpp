@@ -1,4 +1,4 @@
-#include "big_ledger_copy.h"
+#include "bench/big_ledger_copy.h"
 
 #include <QDir>
 #include <QFile>

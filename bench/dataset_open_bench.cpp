@@ -5,7 +5,7 @@
 //
 //   build/release/bench/dataset_open_bench [runs]
 
-#include "big_ledger_copy.h"
+#include "bench/big_ledger_copy.h"
 #include "jet/database.h"
 #include "store/dm.h"
 

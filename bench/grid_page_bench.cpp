@@ -4,8 +4,8 @@
 //
 //   build/bench/bench/grid_page_bench
 
-#include "big_ledger_copy.h"
-#include "main.h"
+#include "bench/big_ledger_copy.h"
+#include "ledger_window/main.h"
 #include "store/dm.h"
 #include "ui/application.h"
 #include "ui/db_grid.h"

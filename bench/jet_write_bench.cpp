@@ -11,7 +11,7 @@
 #include "jet/fault_injection.h"
 #include "jet/table_check.h"
 
-#include "ledger_demo.h"
+#include "tools/ledger_demo.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,8 +4,8 @@
 //
 //   build/release/bench/report_preview_bench
 
-#include "big_ledger_copy.h"
-#include "report.h"
+#include "bench/big_ledger_copy.h"
+#include "report/report.h"
 #include "store/dm.h"
 
 #include <QApplication>

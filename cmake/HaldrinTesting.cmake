@@ -7,9 +7,8 @@ find_package(GTest REQUIRED)
 function(haldrin_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_headers GTest::gtest GTest::gtest_main Qt6::Core)
   # Every test prints Qt strings as text when an assertion fails.
-  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${T_NAME} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qt_print.h)
   target_compile_definitions(${T_NAME} PRIVATE
     HALDRIN_SHARED_DIR="${HALDRIN_SHARED_DIR}"

@@ -1,4 +1,4 @@
-#include "about.h"
+#include "ledger_window/about.h"
 
 TAboutBox::TAboutBox(QWidget* owner) : ui::Form(owner)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/ui_about.h"
 #include "ui/form.h"
-#include "ui_about.h"
 
 // The about box: names the program and the firm; fixed texts and one picture.
 class TAboutBox : public ui::Form, public Ui::TABOUTBOX {

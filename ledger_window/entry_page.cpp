@@ -1,7 +1,7 @@
 // The entry page: the twelve edits of a ledger row and the six record
 // buttons, laid out in forms/entry_page.ui, and the add-record mouse step.
 
-#include "main.h"
+#include "ledger_window/main.h"
 
 #include "data/dataset.h"
 #include "data/field.h"

@@ -1,6 +1,6 @@
-#include "main.h"
+#include "ledger_window/main.h"
 
-#include "about.h"
+#include "ledger_window/about.h"
 #include "ui/application.h"
 #include "ui/data_aware.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/data_source.h"
+#include "forms/ui_entry_page.h"
+#include "forms/ui_main.h"
+#include "forms/ui_print_page.h"
+#include "forms/ui_query_page.h"
 #include "ui/form.h"
-#include "ui_entry_page.h"
-#include "ui_main.h"
-#include "ui_print_page.h"
-#include "ui_query_page.h"
 
 // The main window: the page control with its three pages, the menus, the
 // record actions and the status-bar clock. The pages' content is added to

@@ -1,9 +1,9 @@
 // The print page's print button: previews the ledger query as the printed
 // report; returns once the preview has closed.
 
-#include "main.h"
+#include "ledger_window/main.h"
 
-#include "report.h"
+#include "report/report.h"
 
 void TForm1::BitBtn21Click()
 {

@@ -1,7 +1,7 @@
 // The query and print pages: the search by contract number, show-all, the
 // hidden field-name lists and the window's activation.
 
-#include "main.h"
+#include "ledger_window/main.h"
 
 #include "ui/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "dataset_rows.h"
+#include "report/dataset_rows.h"
 
 void DatasetRows::first()
 {

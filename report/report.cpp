@@ -1,4 +1,4 @@
-#include "report.h"
+#include "report/report.h"
 
 #include "data/clock.h"
 #include "data/date_text.h"

@@ -4,7 +4,7 @@
 // rows under a title and a two-level column heading, with a summary of the
 // report date, the number of rows and the page number.
 
-#include "dataset_rows.h"
+#include "report/dataset_rows.h"
 #include "reporting/report.h"
 
 #include <memory>

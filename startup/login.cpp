@@ -1,6 +1,6 @@
-#include "login.h"
+#include "startup/login.h"
 
-#include "main.h"
+#include "ledger_window/main.h"
 #include "store/dm.h"
 #include "ui/application.h"
 

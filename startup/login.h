@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/ui_login.h"
 #include "ui/form.h"
-#include "ui_login.h"
 
 // The login window: lists the user names, checks the typed password against
 // the user table and then opens the main window or ends the program.

@@ -1,4 +1,4 @@
-#include "logosrc.h"
+#include "startup/logosrc.h"
 
 Tlogo* logo = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "forms/ui_logo.h"
 #include "ui/form.h"
-#include "ui_logo.h"
 
 // The splash window: borderless, centred, showing the splash picture while
 // the database opens and the user list fills.

@@ -1,4 +1,4 @@
-#include "tarv_program.h"
+#include "startup/tarv_program.h"
 #include "ui/application.h"
 #include "ui/message_box.h"
 

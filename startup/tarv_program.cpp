@@ -1,7 +1,7 @@
-#include "tarv_program.h"
+#include "startup/tarv_program.h"
 
-#include "login.h"
-#include "logosrc.h"
+#include "startup/login.h"
+#include "startup/logosrc.h"
 #include "store/dm.h"
 #include "ui/application.h"
 

@@ -2,10 +2,10 @@
 // a picture of the screen for each, to be looked at as a user would see
 // them. Run from a folder holding a "tarv.mdb" (scripts/screenshots does it
 // under a virtual display); the pictures go into the folder given.
-#include "about.h"
-#include "login.h"
-#include "logosrc.h"
-#include "main.h"
+#include "ledger_window/about.h"
+#include "ledger_window/main.h"
+#include "startup/login.h"
+#include "startup/logosrc.h"
 #include "store/dm.h"
 #include "ui/application.h"
 

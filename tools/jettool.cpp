@@ -1,6 +1,6 @@
 // jettool: the engine's command-line face for tests, benchmarks and scripts.
 
-#include "command.h"
+#include "tools/command.h"
 
 #include "jet/error.h"
 

@@ -1,9 +1,9 @@
-#include "ledger_demo.h"
+#include "tools/ledger_demo.h"
 
 #include "jet/format.h"
 #include "jet/text.h"
 
-#include "value_parsing.h"
+#include "tools/value_parsing.h"
 
 #include "store/ledger_tables.h"
 

@@ -1,7 +1,7 @@
 // The reading subcommands: tables, schema, dump.
 
-#include "command.h"
-#include "value_text.h"
+#include "tools/command.h"
+#include "tools/value_text.h"
 
 #include "jet/database.h"
 #include "jet/format.h"

@@ -1,4 +1,4 @@
-#include "value_parsing.h"
+#include "tools/value_parsing.h"
 
 #include "jet/format.h"
 #include "jet/text.h"

@@ -1,4 +1,4 @@
-#include "value_text.h"
+#include "tools/value_text.h"
 
 #include "jet/format.h"
 #include "jet/text.h"

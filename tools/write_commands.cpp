@@ -1,8 +1,8 @@
 // jettool's subcommands that create and change databases, and its check.
 
-#include "command.h"
-#include "ledger_demo.h"
-#include "value_parsing.h"
+#include "tools/command.h"
+#include "tools/ledger_demo.h"
+#include "tools/value_parsing.h"
 
 #include "jet/database_creator.h"
 #include "jet/database_writer.h"

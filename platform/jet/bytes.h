@@ -3,7 +3,7 @@
 // Little- and big-endian reads from a span of bytes that the file supplied.
 // Callers check the bounds first (see ByteReader for the checked form).
 
-#include "error.h"
+#include "jet/error.h"
 
 #include <cstdint>
 #include <cstring>

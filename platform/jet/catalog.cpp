@@ -1,9 +1,9 @@
-#include "catalog.h"
+#include "jet/catalog.h"
 
-#include "row_decoder.h"
-#include "table_definition.h"
-#include "table_scan.h"
-#include "text.h"
+#include "jet/row_decoder.h"
+#include "jet/table_definition.h"
+#include "jet/table_scan.h"
+#include "jet/text.h"
 
 namespace jet {
 

@@ -3,7 +3,7 @@
 // The system catalog (MSysObjects): which tables the database holds and
 // where their definitions start.
 
-#include "page_source.h"
+#include "jet/page_source.h"
 
 #include <string>
 #include <vector>

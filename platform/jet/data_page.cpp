@@ -1,4 +1,4 @@
-#include "data_page.h"
+#include "jet/data_page.h"
 
 #include <cstring>
 #include <string>

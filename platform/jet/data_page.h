@@ -3,8 +3,8 @@
 // A data page's row table: slots, their flags and the bytes of each row.
 // Also used for long-value pages and pages holding usage-map rows.
 
-#include "page_source.h"
-#include "row_address.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
 
 namespace jet {
 

@@ -1,9 +1,9 @@
-#include "data_page_check.h"
+#include "jet/data_page_check.h"
 
-#include "format.h"
-#include "long_value.h"
-#include "row_address.h"
-#include "row_layout.h"
+#include "jet/format.h"
+#include "jet/long_value.h"
+#include "jet/row_address.h"
+#include "jet/row_layout.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 // pointer. A writer that changes a page the reader would call damaged would
 // bury the damage under fresh rows; it refuses instead.
 
-#include "data_page_layout.h"
-#include "table_definition.h"
-#include "write_transaction.h"
+#include "jet/data_page_layout.h"
+#include "jet/table_definition.h"
+#include "jet/write_transaction.h"
 
 namespace jet {
 

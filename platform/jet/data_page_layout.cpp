@@ -1,8 +1,8 @@
-#include "data_page_layout.h"
+#include "jet/data_page_layout.h"
 
-#include "bytes.h"
-#include "error.h"
-#include "format.h"
+#include "jet/bytes.h"
+#include "jet/error.h"
+#include "jet/format.h"
 
 #include <cstring>
 

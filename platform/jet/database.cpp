@@ -1,11 +1,11 @@
-#include "database.h"
+#include "jet/database.h"
 
-#include "data_page.h"
-#include "journal.h"
-#include "write_transaction.h"
-#include "row_decoder.h"
-#include "table_scan.h"
-#include "text.h"
+#include "jet/data_page.h"
+#include "jet/journal.h"
+#include "jet/write_transaction.h"
+#include "jet/row_decoder.h"
+#include "jet/table_scan.h"
+#include "jet/text.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -10,14 +10,14 @@
 // ignored, as Jet compares them. Text values are UTF-16 (see value.h). Every
 // failure is a jet::Error whose message names the file and the reason.
 
-#include "catalog.h"
-#include "database_header.h"
-#include "database_locks.h"
-#include "page_source.h"
-#include "row_address.h"
-#include "row_set.h"
-#include "table_definition.h"
-#include "value.h"
+#include "jet/catalog.h"
+#include "jet/database_header.h"
+#include "jet/database_locks.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
+#include "jet/row_set.h"
+#include "jet/table_definition.h"
+#include "jet/value.h"
 
 #include <functional>
 #include <map>

@@ -12,8 +12,8 @@
 //   creator.insertRow("lodr", {{"合同号", std::u16string(u"HT-1")}});
 //   creator.commit();
 
-#include "database_writer.h"
-#include "table_layout.h"
+#include "jet/database_writer.h"
+#include "jet/table_layout.h"
 
 #include <map>
 #include <memory>

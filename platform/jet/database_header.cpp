@@ -1,6 +1,6 @@
-#include "database_header.h"
+#include "jet/database_header.h"
 
-#include "format.h"
+#include "jet/format.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 // Page 0: recognising a Jet 4.0 file and reading its header fields.
 
-#include "bytes.h"
+#include "jet/bytes.h"
 
 #include <cstdint>
 

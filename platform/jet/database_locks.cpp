@@ -1,6 +1,6 @@
-#include "database_locks.h"
+#include "jet/database_locks.h"
 
-#include "write_error.h"
+#include "jet/write_error.h"
 
 #include <chrono>
 #include <thread>

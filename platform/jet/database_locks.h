@@ -12,7 +12,7 @@
 //   alive     every open writer holds it shared for as long as it is open, so
 //             that a reader can tell a live writer from one that died.
 
-#include "file_lock.h"
+#include "jet/file_lock.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "database_writer.h"
+#include "jet/database_writer.h"
 
-#include "database_creator.h"
+#include "jet/database_creator.h"
 
-#include "row_encoder.h"
-#include "row_index_keys.h"
-#include "table_rules.h"
-#include "table_writer.h"
-#include "text.h"
-#include "usage_map_writer.h"
-#include "write_transaction.h"
+#include "jet/row_encoder.h"
+#include "jet/row_index_keys.h"
+#include "jet/table_rules.h"
+#include "jet/table_writer.h"
+#include "jet/text.h"
+#include "jet/usage_map_writer.h"
+#include "jet/write_transaction.h"
 
 #include <cerrno>
 #include <cstring>

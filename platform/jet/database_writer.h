@@ -25,12 +25,12 @@
 // than its column, a number out of its type's range or a value of another
 // kind is refused, never cut or converted silently.
 
-#include "database.h"
-#include "journal.h"
-#include "lock_file.h"
-#include "row_address.h"
-#include "value.h"
-#include "write_error.h"
+#include "jet/database.h"
+#include "jet/journal.h"
+#include "jet/lock_file.h"
+#include "jet/row_address.h"
+#include "jet/value.h"
+#include "jet/write_error.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "fault_injection.h"
+#include "jet/fault_injection.h"
 
-#include "write_error.h"
+#include "jet/write_error.h"
 
 #include <csignal>
 #include <string>

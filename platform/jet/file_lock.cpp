@@ -1,6 +1,6 @@
-#include "file_lock.h"
+#include "jet/file_lock.h"
 
-#include "write_error.h"
+#include "jet/write_error.h"
 
 #include <cerrno>
 #include <cstring>

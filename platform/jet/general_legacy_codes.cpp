@@ -1,4 +1,4 @@
-#include "general_legacy_codes.h"
+#include "jet/general_legacy_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,7 +26,7 @@ struct CodeSingle {
     std::uint8_t crazyCode;
 };
 
-#include "general_legacy_codes.inc"
+#include "jet/general_legacy_codes.inc"
 
 SortCode::Bytes poolBytes(std::uint16_t offset, std::uint8_t size) {
     SortCode::Bytes b;

@@ -1,6 +1,6 @@
-#include "index_keys.h"
+#include "jet/index_keys.h"
 
-#include "general_legacy_codes.h"
+#include "jet/general_legacy_codes.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "index_page.h"
+#include "jet/index_page.h"
 
-#include "bytes.h"
-#include "error.h"
-#include "format.h"
+#include "jet/bytes.h"
+#include "jet/error.h"
+#include "jet/format.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "index_tree.h"
+#include "jet/index_tree.h"
 
-#include "error.h"
+#include "jet/error.h"
 
 #include <algorithm>
 #include <optional>

@@ -5,10 +5,10 @@
 // parent, splits pages that overflow (the root stays where it is), and frees
 // pages that empty, keeping the sibling links and the index's page map right.
 
-#include "index_page.h"
-#include "row_address.h"
-#include "usage_map_writer.h"
-#include "write_transaction.h"
+#include "jet/index_page.h"
+#include "jet/row_address.h"
+#include "jet/usage_map_writer.h"
+#include "jet/write_transaction.h"
 
 #include <cstdint>
 #include <map>

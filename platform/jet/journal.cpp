@@ -1,8 +1,8 @@
-#include "journal.h"
+#include "jet/journal.h"
 
-#include "database_locks.h"
-#include "fault_injection.h"
-#include "format.h"
+#include "jet/database_locks.h"
+#include "jet/fault_injection.h"
+#include "jet/format.h"
 
 #include <algorithm>
 #include <array>

@@ -22,7 +22,7 @@
 // ends the log. The file is pre-allocated and overwritten in place, so that
 // a flush of a record needs no change of the file's metadata.
 
-#include "write_error.h"
+#include "jet/write_error.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "lock_file.h"
+#include "jet/lock_file.h"
 
-#include "write_error.h"
+#include "jet/write_error.h"
 
 #include <algorithm>
 #include <cerrno>

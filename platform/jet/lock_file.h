@@ -6,7 +6,7 @@
 // lock at 0x10000000 + k (k = 1..255) on the .ldb and owns record k - 1; the
 // last one to close removes the file.
 
-#include "file_lock.h"
+#include "jet/file_lock.h"
 
 #include <string>
 

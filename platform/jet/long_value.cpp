@@ -1,6 +1,6 @@
-#include "long_value.h"
+#include "jet/long_value.h"
 
-#include "data_page.h"
+#include "jet/data_page.h"
 
 #include <set>
 #include <string>

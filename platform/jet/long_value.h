@@ -3,8 +3,8 @@
 // Memo and OLE values: the 12-byte header in the row, and the data it names
 // (inline, one long-value row, or a chain of long-value rows).
 
-#include "page_source.h"
-#include "row_address.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "long_value_writer.h"
+#include "jet/long_value_writer.h"
 
-#include "bytes.h"
-#include "data_page_layout.h"
-#include "error.h"
-#include "format.h"
+#include "jet/bytes.h"
+#include "jet/data_page_layout.h"
+#include "jet/error.h"
+#include "jet/format.h"
 
 #include <cstring>
 

@@ -5,9 +5,9 @@
 // of fragments; and freed again when their row is deleted or they are
 // replaced.
 
-#include "table_definition.h"
-#include "usage_map_writer.h"
-#include "write_transaction.h"
+#include "jet/table_definition.h"
+#include "jet/usage_map_writer.h"
+#include "jet/write_transaction.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "page_source.h"
+#include "jet/page_source.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // The file is opened shared: other processes may read and write it, so a
 // writer calls dropCache() under its lock before it trusts any page again.
 
-#include "bytes.h"
-#include "format.h"
+#include "jet/bytes.h"
+#include "jet/format.h"
 
 #include <cstdint>
 #include <map>

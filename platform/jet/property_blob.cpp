@@ -1,7 +1,7 @@
-#include "property_blob.h"
+#include "jet/property_blob.h"
 
-#include "format.h"
-#include "text.h"
+#include "jet/format.h"
+#include "jet/text.h"
 
 #include <cstring>
 

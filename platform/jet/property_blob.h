@@ -12,7 +12,7 @@
 // { u16 length (inclusive), u8 DDL flag, u8 type, u16 name index, u16 value
 // length, value }.
 
-#include "bytes.h"
+#include "jet/bytes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "read_everything.h"
+#include "jet/read_everything.h"
 
 namespace jet {
 

@@ -3,7 +3,7 @@
 // Opens a database image and reads every table's definition and rows: the
 // whole reading path at once, for the damaged-file tests and the fuzzer.
 
-#include "database.h"
+#include "jet/database.h"
 
 namespace jet {
 

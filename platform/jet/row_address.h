@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format.h"
+#include "jet/format.h"
 
 #include <cstdint>
 #include <functional>

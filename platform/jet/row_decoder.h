@@ -2,10 +2,10 @@
 
 // Decodes a stored row into one Value per column of its table.
 
-#include "page_source.h"
-#include "row_layout.h"
-#include "table_definition.h"
-#include "value.h"
+#include "jet/page_source.h"
+#include "jet/row_layout.h"
+#include "jet/table_definition.h"
+#include "jet/value.h"
 
 #include <vector>
 

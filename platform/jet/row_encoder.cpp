@@ -1,7 +1,7 @@
-#include "row_encoder.h"
+#include "jet/row_encoder.h"
 
-#include "format.h"
-#include "write_error.h"
+#include "jet/format.h"
+#include "jet/write_error.h"
 
 #include <algorithm>
 #include <cstring>

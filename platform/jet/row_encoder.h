@@ -5,8 +5,8 @@
 // compressed where the column allows and the text is single-byte), and lays
 // out the fixed area, the variable area and the null mask.
 
-#include "table_definition.h"
-#include "value.h"
+#include "jet/table_definition.h"
+#include "jet/value.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "row_index_keys.h"
+#include "jet/row_index_keys.h"
 
-#include "format.h"
-#include "row_encoder.h"
+#include "jet/format.h"
+#include "jet/row_encoder.h"
 
 namespace jet {
 namespace {

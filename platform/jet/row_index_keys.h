@@ -4,9 +4,9 @@
 // key built from the row's values, and the check that this engine can build
 // them exactly as Jet does.
 
-#include "index_keys.h"
-#include "table_definition.h"
-#include "value.h"
+#include "jet/index_keys.h"
+#include "jet/table_definition.h"
+#include "jet/value.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "row_layout.h"
+#include "jet/row_layout.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // Where each column's value lies inside a stored row: the null mask, the
 // fixed area and the variable-offset table, checked against the row's bounds.
 
-#include "table_definition.h"
+#include "jet/table_definition.h"
 
 #include <vector>
 

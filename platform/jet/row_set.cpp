@@ -1,8 +1,8 @@
-#include "row_set.h"
+#include "jet/row_set.h"
 
-#include "long_value.h"
-#include "row_decoder.h"
-#include "text.h"
+#include "jet/long_value.h"
+#include "jet/row_decoder.h"
+#include "jet/text.h"
 
 #include <cstring>
 

@@ -6,11 +6,11 @@
 // straight into their cells, so reading a table allocates per block, not per
 // value.
 
-#include "page_source.h"
-#include "row_address.h"
-#include "row_layout.h"
-#include "table_definition.h"
-#include "value.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
+#include "jet/row_layout.h"
+#include "jet/table_definition.h"
+#include "jet/value.h"
 
 #include <memory>
 #include <string_view>

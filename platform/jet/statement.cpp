@@ -1,6 +1,6 @@
-#include "statement.h"
+#include "jet/statement.h"
 
-#include "text.h"
+#include "jet/text.h"
 
 #include <cctype>
 #include <cmath>

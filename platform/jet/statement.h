@@ -10,7 +10,7 @@
 // ignore letter case. Anything else is refused with a StatementError, whose
 // reason lets the layer above word the refusal for its users.
 
-#include "database.h"
+#include "jet/database.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "system_tables.h"
+#include "jet/system_tables.h"
 
-#include "format.h"
+#include "jet/format.h"
 
 namespace jet::system_tables {
 namespace {

@@ -3,7 +3,7 @@
 // The system tables of a new Jet 4.0 file and the catalog objects every
 // database holds (its containers and the database object).
 
-#include "table_layout.h"
+#include "jet/table_layout.h"
 
 #include <cstdint>
 #include <string>

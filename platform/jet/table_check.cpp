@@ -1,12 +1,12 @@
-#include "table_check.h"
+#include "jet/table_check.h"
 
-#include "bytes.h"
-#include "data_page_layout.h"
-#include "format.h"
-#include "index_page.h"
-#include "row_index_keys.h"
-#include "table_scan.h"
-#include "usage_map.h"
+#include "jet/bytes.h"
+#include "jet/data_page_layout.h"
+#include "jet/format.h"
+#include "jet/index_page.h"
+#include "jet/row_index_keys.h"
+#include "jet/table_scan.h"
+#include "jet/usage_map.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 // (free-space fields, owners, maps) and its row count. Each returns every
 // broken rule it finds, in words; empty means sound.
 
-#include "database.h"
+#include "jet/database.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "table_definition.h"
+#include "jet/table_definition.h"
 
-#include "text.h"
+#include "jet/text.h"
 
 #include <algorithm>
 #include <set>

@@ -4,8 +4,8 @@
 // to the table's page maps. Everything the file says is kept, so that code
 // writing the table can update it.
 
-#include "page_source.h"
-#include "row_address.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
 
 #include <cstdint>
 #include <string>

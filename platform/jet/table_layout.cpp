@@ -1,8 +1,8 @@
-#include "table_layout.h"
+#include "jet/table_layout.h"
 
-#include "format.h"
-#include "text.h"
-#include "write_error.h"
+#include "jet/format.h"
+#include "jet/text.h"
+#include "jet/write_error.h"
 
 #include <cstring>
 

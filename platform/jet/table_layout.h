@@ -4,7 +4,7 @@
 // lays it out: column numbers, fixed offsets and variable slots as Jet
 // assigns them, one real index per index, and the bytes of the definition.
 
-#include "table_definition.h"
+#include "jet/table_definition.h"
 
 #include <cstdint>
 #include <string>

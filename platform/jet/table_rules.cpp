@@ -1,11 +1,11 @@
-#include "table_rules.h"
+#include "jet/table_rules.h"
 
-#include "format.h"
-#include "property_blob.h"
-#include "row_decoder.h"
-#include "table_scan.h"
-#include "text.h"
-#include "write_error.h"
+#include "jet/format.h"
+#include "jet/property_blob.h"
+#include "jet/row_decoder.h"
+#include "jet/table_scan.h"
+#include "jet/text.h"
+#include "jet/write_error.h"
 
 namespace jet {
 namespace {

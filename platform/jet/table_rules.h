@@ -7,8 +7,8 @@
 // integrity is written only by an engine that checks and cascades as Jet
 // does, which this one does not: such a table is read, never written.
 
-#include "database.h"
-#include "value.h"
+#include "jet/database.h"
+#include "jet/value.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "table_scan.h"
+#include "jet/table_scan.h"
 
-#include "data_page.h"
-#include "usage_map.h"
+#include "jet/data_page.h"
+#include "jet/usage_map.h"
 
 #include <string>
 

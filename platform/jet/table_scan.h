@@ -4,9 +4,9 @@
 // owned-pages map, ascending, and on each page its slots in order, skipping
 // deleted rows and following overflow pointers to where a moved row lives.
 
-#include "page_source.h"
-#include "row_address.h"
-#include "table_definition.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
+#include "jet/table_definition.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
-#include "table_writer.h"
+#include "jet/table_writer.h"
 
-#include "bytes.h"
-#include "data_page_check.h"
-#include "data_page_layout.h"
-#include "format.h"
-#include "index_page.h"
-#include "row_encoder.h"
-#include "row_index_keys.h"
-#include "row_layout.h"
-#include "write_error.h"
+#include "jet/bytes.h"
+#include "jet/data_page_check.h"
+#include "jet/data_page_layout.h"
+#include "jet/format.h"
+#include "jet/index_page.h"
+#include "jet/row_encoder.h"
+#include "jet/row_index_keys.h"
+#include "jet/row_layout.h"
+#include "jet/write_error.h"
 
 #include <cstring>
 #include <random>

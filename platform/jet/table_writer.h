@@ -6,13 +6,13 @@
 // pointer, keeps every index exact, and at the end writes the table
 // definition's row count, AutoNumber counter and unique-key counts.
 
-#include "data_page_layout.h"
-#include "index_tree.h"
-#include "long_value_writer.h"
-#include "table_definition.h"
-#include "usage_map_writer.h"
-#include "value.h"
-#include "write_transaction.h"
+#include "jet/data_page_layout.h"
+#include "jet/index_tree.h"
+#include "jet/long_value_writer.h"
+#include "jet/table_definition.h"
+#include "jet/usage_map_writer.h"
+#include "jet/value.h"
+#include "jet/write_transaction.h"
 
 #include <memory>
 #include <optional>

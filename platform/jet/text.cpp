@@ -1,6 +1,6 @@
-#include "text.h"
+#include "jet/text.h"
 
-#include "format.h"
+#include "jet/format.h"
 
 namespace jet {
 

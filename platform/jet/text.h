@@ -3,7 +3,7 @@
 // Text as the file stores it (UCS-2, or the compressed form), and the
 // conversions between UTF-16 and UTF-8 the engine's callers use for names.
 
-#include "bytes.h"
+#include "jet/bytes.h"
 
 #include <string>
 #include <string_view>

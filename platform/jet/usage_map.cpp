@@ -1,6 +1,6 @@
-#include "usage_map.h"
+#include "jet/usage_map.h"
 
-#include "data_page.h"
+#include "jet/data_page.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // Usage maps: the sets of pages that belong to a table, an index or a
 // long-value column (and the global map of free pages).
 
-#include "page_source.h"
-#include "row_address.h"
+#include "jet/page_source.h"
+#include "jet/row_address.h"
 
 #include <vector>
 

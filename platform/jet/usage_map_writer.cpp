@@ -1,8 +1,8 @@
-#include "usage_map_writer.h"
+#include "jet/usage_map_writer.h"
 
-#include "bytes.h"
-#include "error.h"
-#include "format.h"
+#include "jet/bytes.h"
+#include "jet/error.h"
+#include "jet/format.h"
 
 #include <cstring>
 

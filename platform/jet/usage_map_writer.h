@@ -6,8 +6,8 @@
 // inline bitmap cannot cover a page any more becomes a reference map with
 // bitmap pages of its own.
 
-#include "row_address.h"
-#include "write_transaction.h"
+#include "jet/row_address.h"
+#include "jet/write_transaction.h"
 
 #include <cstdint>
 #include <vector>

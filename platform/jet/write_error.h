@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error.h"
+#include "jet/error.h"
 
 namespace jet {
 

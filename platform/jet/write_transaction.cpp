@@ -1,9 +1,9 @@
-#include "write_transaction.h"
+#include "jet/write_transaction.h"
 
-#include "database_locks.h"
-#include "fault_injection.h"
-#include "format.h"
-#include "write_error.h"
+#include "jet/database_locks.h"
+#include "jet/fault_injection.h"
+#include "jet/format.h"
+#include "jet/write_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -35,8 +35,8 @@
 // puts the pages back and withdraws the record, and should that fail too, the
 // record is replayed by the next writer (the committed state).
 
-#include "file_lock.h"
-#include "journal.h"
+#include "jet/file_lock.h"
+#include "jet/journal.h"
 
 #include <cstdint>
 #include <map>

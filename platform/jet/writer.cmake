@@ -2,7 +2,7 @@
 # path (journal, transactions, locks), creation, row and index maintenance.
 if(NOT TARGET jet)
   add_library(jet STATIC)
-  target_include_directories(jet PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  haldrin_publish_headers(jet jet FROM ${CMAKE_CURRENT_LIST_DIR})
 endif()
 target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/general_legacy_codes.cpp

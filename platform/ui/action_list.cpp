@@ -1,8 +1,8 @@
-#include "action_list.h"
+#include "ui/action_list.h"
 
-#include "application.h"
-#include "data_aware.h"
-#include "form.h"
+#include "ui/application.h"
+#include "ui/data_aware.h"
+#include "ui/form.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"

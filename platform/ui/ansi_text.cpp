@@ -1,4 +1,4 @@
-#include "ansi_text.h"
+#include "ui/ansi_text.h"
 
 #include <QStringEncoder>
 

@@ -1,9 +1,9 @@
-#include "application.h"
+#include "ui/application.h"
 
-#include "app_title.h"
-#include "form.h"
-#include "font_substitution.h"
-#include "message_box.h"
+#include "ui/app_title.h"
+#include "ui/form.h"
+#include "ui/font_substitution.h"
+#include "ui/message_box.h"
 
 #include "data/error_display.h"
 #include "data/regional_settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activation_tracker.h"
-#include "modal_runs.h"
+#include "ui/activation_tracker.h"
+#include "ui/modal_runs.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "bit_btn.h"
+#include "ui/bit_btn.h"
 
 #include <QBitmap>
 #include <QIcon>

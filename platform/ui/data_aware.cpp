@@ -1,4 +1,4 @@
-#include "data_aware.h"
+#include "ui/data_aware.h"
 
 #include <QWidget>
 

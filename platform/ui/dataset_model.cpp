@@ -1,6 +1,6 @@
-#include "dataset_model.h"
+#include "ui/dataset_model.h"
 
-#include "grid_columns.h"
+#include "ui/grid_columns.h"
 
 #include "data/dataset.h"
 

@@ -1,8 +1,8 @@
-#include "db_edit.h"
+#include "ui/db_edit.h"
 
-#include "ansi_text.h"
-#include "application.h"
-#include "beep.h"
+#include "ui/ansi_text.h"
+#include "ui/application.h"
+#include "ui/beep.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"

@@ -1,10 +1,10 @@
-#include "db_grid.h"
+#include "ui/db_grid.h"
 
-#include "application.h"
-#include "beep.h"
-#include "dataset_model.h"
-#include "grid_columns.h"
-#include "message_box.h"
+#include "ui/application.h"
+#include "ui/beep.h"
+#include "ui/dataset_model.h"
+#include "ui/grid_columns.h"
+#include "ui/message_box.h"
 
 #include "data/data_link.h"
 #include "data/data_source.h"

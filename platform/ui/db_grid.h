@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_aware.h"
+#include "ui/data_aware.h"
 
 #include <QPointer>
 #include <QTableView>

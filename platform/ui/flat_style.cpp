@@ -1,4 +1,4 @@
-#include "flat_style.h"
+#include "ui/flat_style.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,12 +1,12 @@
-#include "form.h"
+#include "ui/form.h"
 
-#include "action_list.h"
-#include "application.h"
-#include "bit_btn.h"
-#include "dialog_keys.h"
-#include "flat_style.h"
-#include "timer.h"
-#include "window_placement.h"
+#include "ui/action_list.h"
+#include "ui/application.h"
+#include "ui/bit_btn.h"
+#include "ui/dialog_keys.h"
+#include "ui/flat_style.h"
+#include "ui/timer.h"
+#include "ui/window_placement.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "image.h"
+#include "ui/image.h"
 
-#include "jpeg_decoder.h"
+#include "ui/jpeg_decoder.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "message_box.h"
+#include "ui/message_box.h"
 
-#include "application.h"
-#include "window_placement.h"
+#include "ui/application.h"
+#include "ui/window_placement.h"
 
 #include "data/error_display.h"
 

@@ -1,6 +1,6 @@
-#include "modal_runs.h"
+#include "ui/modal_runs.h"
 
-#include "form.h"
+#include "ui/form.h"
 
 #include <QApplication>
 #include <QEvent>

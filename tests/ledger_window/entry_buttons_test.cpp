@@ -1,7 +1,7 @@
 // The entry page's buttons: the add-record mouse step after each kind of
 // release, and the record buttons' effects on the edits.
 
-#include "entry_page_fixture.h"
+#include "tests/ledger_window/entry_page_fixture.h"
 
 #include "ui/action_list.h"
 

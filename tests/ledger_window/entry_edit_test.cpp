@@ -1,7 +1,7 @@
 // Typing into the entry page's edits: what each kind of field takes, when the
 // text reaches the field, and what a text the field rejects does.
 
-#include "entry_page_fixture.h"
+#include "tests/ledger_window/entry_page_fixture.h"
 
 #include "data/field.h"
 

@@ -1,8 +1,8 @@
 // The entry page over a real ledger file: rows typed and saved on the page
 // are read back from the file through the engine.
 
-#include "entry_page_fixture.h"
-#include "ledger_file_fixture.h"
+#include "tests/ledger_window/entry_page_fixture.h"
+#include "tests/ledger_window/ledger_file_fixture.h"
 
 #include "jet/database.h"
 

@@ -1,7 +1,7 @@
 // The entry page as laid out: labels, edits and buttons where the page puts
 // them, with their captions, fields and keyboard order.
 
-#include "entry_page_fixture.h"
+#include "tests/ledger_window/entry_page_fixture.h"
 
 #include <QLabel>
 

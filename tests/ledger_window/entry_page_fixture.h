@@ -3,7 +3,7 @@
 // The entry page's tests: the main window over a ledger held in memory,
 // with the beeps it gives counted.
 
-#include "memory_ledger_fixture.h"
+#include "tests/ledger_window/memory_ledger_fixture.h"
 
 #include "data/dataset.h"
 #include "data/regional_settings.h"

@@ -1,8 +1,8 @@
-#include "../platform/ui/app_fixture.h"
-#include "support/fixed_clock.h"
+#include "tests/platform/ui/app_fixture.h"
+#include "tests/support/fixed_clock.h"
 
-#include "about.h"
-#include "main.h"
+#include "ledger_window/about.h"
+#include "ledger_window/main.h"
 
 #include "data/regional_settings.h"
 

@@ -1,7 +1,7 @@
-#include "../platform/ui/app_fixture.h"
+#include "tests/platform/ui/app_fixture.h"
 
-#include "about.h"
-#include "main.h"
+#include "ledger_window/about.h"
+#include "ledger_window/main.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,8 +1,8 @@
 // The two ledger grids: keys, editing, deleting, columns shared between the
 // grids, over the main window's ledger in memory.
 
-#include "grid_typing.h"
-#include "ledger_window_fixture.h"
+#include "tests/ledger_window/grid_typing.h"
+#include "tests/ledger_window/ledger_window_fixture.h"
 
 #include "ui/beep.h"
 #include "ui/dataset_model.h"

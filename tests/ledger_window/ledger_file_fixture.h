@@ -3,14 +3,14 @@
 // The main window over a real ledger file made by the file engine in a
 // folder of the test's own.
 
-#include "../platform/ui/app_fixture.h"
-#include "support/current_folder.h"
+#include "tests/platform/ui/app_fixture.h"
+#include "tests/support/current_folder.h"
 
 #include "data/error_display.h"
 #include "jet/database_creator.h"
-#include "ledger_demo.h"
-#include "main.h"
+#include "ledger_window/main.h"
 #include "store/dm.h"
+#include "tools/ledger_demo.h"
 
 #include <memory>
 #include <vector>

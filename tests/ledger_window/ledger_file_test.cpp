@@ -1,8 +1,8 @@
 // The query page over a real ledger file made by the file engine: search,
 // grid edits and deletes reach the file and survive reopening it.
 
-#include "grid_typing.h"
-#include "ledger_file_fixture.h"
+#include "tests/ledger_window/grid_typing.h"
+#include "tests/ledger_window/ledger_file_fixture.h"
 #include "ui/dataset_model.h"
 #include "ui/db_grid.h"
 

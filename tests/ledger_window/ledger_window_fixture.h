@@ -3,7 +3,7 @@
 // The main window over a small ledger held in memory behind the data
 // module: every page, the grids and the search work on it as on a file.
 
-#include "memory_ledger_fixture.h"
+#include "tests/ledger_window/memory_ledger_fixture.h"
 
 #include <QTest>
 

@@ -4,12 +4,12 @@
 // are placed in the table before the module loads, and what the window sends
 // back to the database is read from it afterwards.
 
-#include "../platform/ui/app_fixture.h"
+#include "tests/platform/ui/app_fixture.h"
 
 #include "data/error_display.h"
-#include "main.h"
-#include "memory_database.h"
+#include "ledger_window/main.h"
 #include "store/dm.h"
+#include "tests/platform/data/memory_database.h"
 
 #include <QDir>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "../startup/store_fixture.h"
+#include "tests/startup/store_fixture.h"
 
-#include "main.h"
+#include "ledger_window/main.h"
 #include "ui/db_edit.h"
 
 #include <QTabBar>

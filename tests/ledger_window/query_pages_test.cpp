@@ -1,7 +1,7 @@
 // The search by contract number, show-all, the hidden field-name lists and
 // the window's activation, on the main window over a ledger in memory.
 
-#include "ledger_window_fixture.h"
+#include "tests/ledger_window/ledger_window_fixture.h"
 
 #include "ui/db_grid.h"
 #include "ui/dataset_model.h"

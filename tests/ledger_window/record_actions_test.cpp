@@ -1,8 +1,8 @@
-#include "../startup/store_fixture.h"
+#include "tests/startup/store_fixture.h"
 
 #include "data/error_display.h"
-#include "ledger_demo.h"
-#include "main.h"
+#include "ledger_window/main.h"
+#include "tools/ledger_demo.h"
 #include "ui/action_list.h"
 
 #include <QMenu>

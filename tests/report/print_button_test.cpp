@@ -1,8 +1,8 @@
 // The print page's print button on the main window over a ledger in memory.
 
-#include "ledger_window_fixture.h"
-#include "report.h"
+#include "report/report.h"
 #include "reporting/display_list.h"
+#include "tests/ledger_window/ledger_window_fixture.h"
 
 #include <QTimer>
 

@@ -1,16 +1,16 @@
 // The ledger report over the data module's ledger query (held in memory).
 
-#include "support/fixed_clock.h"
+#include "tests/support/fixed_clock.h"
 
 #include "data/error_display.h"
 #include "data/regional_settings.h"
-#include "memory_database.h"
-#include "pdf_info.h"
-#include "qt_app.h"
-#include "report.h"
+#include "report/report.h"
 #include "reporting/display_list.h"
 #include "reporting/page_renderer.h"
 #include "store/dm.h"
+#include "tests/platform/data/memory_database.h"
+#include "tests/platform/reporting/pdf_info.h"
+#include "tests/platform/reporting/qt_app.h"
 
 #include <QApplication>
 #include <QDir>

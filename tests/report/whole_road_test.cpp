@@ -3,12 +3,12 @@
 // the report previewed and printed to a PDF file, and the exit command. The
 // ledger file is then read back by another program.
 
-#include "store_fixture.h"
+#include "tests/startup/store_fixture.h"
 
-#include "main.h"
-#include "pdf_info.h"
-#include "report.h"
-#include "tarv_program.h"
+#include "ledger_window/main.h"
+#include "report/report.h"
+#include "startup/tarv_program.h"
+#include "tests/platform/reporting/pdf_info.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "store_fixture.h"
+#include "tests/startup/store_fixture.h"
 
-#include "main.h"
+#include "ledger_window/main.h"
 
 #include <QLineEdit>
 #include <QTest>

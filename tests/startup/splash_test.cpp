@@ -1,6 +1,6 @@
-#include "../platform/ui/app_fixture.h"
+#include "tests/platform/ui/app_fixture.h"
 
-#include "logosrc.h"
+#include "startup/logosrc.h"
 
 #include <QFile>
 #include <QIcon>

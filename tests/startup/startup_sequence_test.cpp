@@ -1,7 +1,7 @@
-#include "store_fixture.h"
+#include "tests/startup/store_fixture.h"
 
-#include "logosrc.h"
-#include "tarv_program.h"
+#include "startup/logosrc.h"
+#include "startup/tarv_program.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "../platform/ui/app_fixture.h"
-#include "support/current_folder.h"
-#include "support/shared_files.h"
+#include "tests/platform/ui/app_fixture.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/shared_files.h"
 
-#include "login.h"
-#include "memory_database.h"
+#include "startup/login.h"
 #include "store/dm.h"
+#include "tests/platform/data/memory_database.h"
 
 #include <QDir>
 #include <QFile>

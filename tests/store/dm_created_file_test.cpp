@@ -1,14 +1,14 @@
 // The data module over ledger files that the engine builds for each case:
 // a table missing, a column missing or of the wrong type, extra columns.
 
-#include "support/current_folder.h"
+#include "tests/support/current_folder.h"
 
 #include "data/error_display.h"
 #include "jet/database_creator.h"
 #include "jet/format.h"
 #include "store/dm.h"
 
-#include "ledger_demo.h"
+#include "tools/ledger_demo.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The data module over real database files: copies of the shared fixtures
 // made by other programs, placed as "tarv.mdb" in the current folder.
 
-#include "support/current_folder.h"
-#include "support/shared_files.h"
+#include "tests/support/current_folder.h"
+#include "tests/support/shared_files.h"
 
 #include "data/error_display.h"
 #include "store/dm.h"

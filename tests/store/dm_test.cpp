@@ -3,8 +3,8 @@
 
 #include "data/connection_string.h"
 #include "data/error_display.h"
-#include "memory_database.h"
 #include "store/dm.h"
+#include "tests/platform/data/memory_database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/table.h"
-#include "memory_database.h"
+#include "tests/platform/data/memory_database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

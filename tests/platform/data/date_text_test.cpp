@@ -1,4 +1,4 @@
-#include "support/fixed_clock.h"
+#include "tests/support/fixed_clock.h"
 
 #include "data/date_text.h"
 

@@ -1,7 +1,7 @@
 // The Jet provider over a copy of a real ledger file: the engine's refusals
 // of a statement reach the datasets in the program's own words.
 
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include "data/data_access.h"
 #include "data/field.h"

@@ -1,4 +1,4 @@
-#include "memory_database.h"
+#include "tests/platform/data/memory_database.h"
 
 #include "data/field.h"
 #include "data/jet_provider.h"

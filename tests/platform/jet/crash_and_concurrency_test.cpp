@@ -10,11 +10,11 @@
 #include "jet/table_check.h"
 #include "jet/text.h"
 
-#include "independent_readers.h"
-#include "ledger_demo.h"
-#include "ledger_rows.h"
-#include "named_values.h"
-#include "scratch_folder.h"
+#include "tests/platform/jet/independent_readers.h"
+#include "tests/platform/jet/ledger_rows.h"
+#include "tests/platform/jet/named_values.h"
+#include "tests/platform/jet/scratch_folder.h"
+#include "tools/ledger_demo.h"
 
 #include <gtest/gtest.h>
 

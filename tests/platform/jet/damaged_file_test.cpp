@@ -2,7 +2,7 @@
 // point at themselves) are read or refused cleanly: never a crash, a hang, an
 // unexpected exception or a read outside the file (ASan watches).
 
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include "jet/error.h"
 #include "jet/format.h"

@@ -1,12 +1,12 @@
 #include "jet/database_creator.h"
 #include "jet/table_check.h"
 
-#include "independent_readers.h"
-#include "ledger_demo.h"
-#include "value_parsing.h"
+#include "tests/platform/jet/independent_readers.h"
+#include "tools/ledger_demo.h"
+#include "tools/value_parsing.h"
 #include "jet/text.h"
-#include "ledger_rows.h"
-#include "scratch_folder.h"
+#include "tests/platform/jet/ledger_rows.h"
+#include "tests/platform/jet/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // reader made of it, except where that reader is known to be wrong: there the
 // right value is stated.
 
-#include "named_values.h"
-#include "support/shared_files.h"
-#include "value_text.h"
+#include "tests/platform/jet/named_values.h"
+#include "tests/support/shared_files.h"
+#include "tools/value_text.h"
 
 #include "jet/database.h"
 #include "jet/text.h"

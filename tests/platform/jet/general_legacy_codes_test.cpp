@@ -1,6 +1,6 @@
 // Checks the program's own sort-code table against the published code tables,
 // character by character, for every UTF-16 code unit outside the surrogates.
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include "jet/general_legacy_codes.h"
 

@@ -1,6 +1,6 @@
 // jettool's reading commands as the scripts and benchmarks call them.
 
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include <gtest/gtest.h>
 

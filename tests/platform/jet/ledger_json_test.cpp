@@ -2,8 +2,8 @@
 // as that writer's own reader lists them (one JSON object a row); for the big
 // file, the digest of the whole listing.
 
-#include "support/shared_files.h"
-#include "value_text.h"
+#include "tests/support/shared_files.h"
+#include "tools/value_text.h"
 
 #include "jet/database.h"
 #include "jet/text.h"

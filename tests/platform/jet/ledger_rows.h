@@ -7,7 +7,7 @@
 #include "jet/database_writer.h"
 #include "jet/format.h"
 
-#include "ledger_demo.h"
+#include "tools/ledger_demo.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "jet/error.h"
 #include "jet/lock_file.h"
 
-#include "scratch_folder.h"
-#include "support/unprivileged_user.h"
+#include "tests/platform/jet/scratch_folder.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Files that are not Jet 4.0 databases, or that this engine must not read,
 // are refused with a message naming the file and the reason.
 
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include "jet/database.h"
 #include "jet/format.h"

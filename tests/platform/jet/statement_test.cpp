@@ -1,7 +1,7 @@
 // The statements the ledger issues, run over a real ledger file.
 
-#include "named_values.h"
-#include "support/shared_files.h"
+#include "tests/platform/jet/named_values.h"
+#include "tests/support/shared_files.h"
 
 #include "jet/statement.h"
 

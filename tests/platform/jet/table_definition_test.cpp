@@ -2,7 +2,7 @@
 // sort order) and indexes (columns, direction, flags, kinds), checked against
 // what other readers report for the fixture files.
 
-#include "support/shared_files.h"
+#include "tests/support/shared_files.h"
 
 #include "jet/database.h"
 #include "jet/format.h"

@@ -1,6 +1,6 @@
 // Decoders of single values, on cases the fixture files do not hold.
 
-#include "value_text.h"
+#include "tools/value_text.h"
 
 #include "jet/text.h"
 

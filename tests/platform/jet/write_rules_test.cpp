@@ -11,10 +11,10 @@
 #include "jet/table_scan.h"
 #include "jet/text.h"
 
-#include "independent_readers.h"
-#include "ledger_rows.h"
-#include "scratch_folder.h"
-#include "support/shared_files.h"
+#include "tests/platform/jet/independent_readers.h"
+#include "tests/platform/jet/ledger_rows.h"
+#include "tests/platform/jet/scratch_folder.h"
+#include "tests/support/shared_files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "jet/write_error.h"
 #include "jet/write_transaction.h"
 
-#include "scratch_folder.h"
+#include "tests/platform/jet/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "reporting/display_list.h"
 #include "reporting/generator.h"
 #include "reporting/page_renderer.h"
-#include "memory_rows.h"
-#include "qt_app.h"
-#include "small_layout.h"
+#include "tests/platform/reporting/memory_rows.h"
+#include "tests/platform/reporting/qt_app.h"
+#include "tests/platform/reporting/small_layout.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "reporting/generator.h"
-#include "memory_rows.h"
-#include "small_layout.h"
+#include "tests/platform/reporting/memory_rows.h"
+#include "tests/platform/reporting/small_layout.h"
 
 #include <gtest/gtest.h>
 

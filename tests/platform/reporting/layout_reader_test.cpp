@@ -1,5 +1,5 @@
 #include "reporting/layout_reader.h"
-#include "small_layout.h"
+#include "tests/platform/reporting/small_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "reporting/preview_window.h"
 #include "reporting/report.h"
-#include "memory_rows.h"
-#include "qt_app.h"
-#include "pdf_info.h"
-#include "small_layout.h"
+#include "tests/platform/reporting/memory_rows.h"
+#include "tests/platform/reporting/qt_app.h"
+#include "tests/platform/reporting/pdf_info.h"
+#include "tests/platform/reporting/small_layout.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app_fixture.h"
+#include "tests/platform/ui/app_fixture.h"
 
 #include "ui/combo_box.h"
 #include "ui/form.h"

@@ -2,7 +2,7 @@
 // frame round the window after it is shown, and the whole framed window ends
 // up centred. Runs under tests/platform/ui/under_window_manager.sh.
 
-#include "centring.h"
+#include "tests/platform/ui/centring.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
 

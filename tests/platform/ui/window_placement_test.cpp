@@ -1,7 +1,7 @@
 // Windows centred on the screen: the whole frame, to the pixel.
 
-#include "app_fixture.h"
-#include "centring.h"
+#include "tests/platform/ui/app_fixture.h"
+#include "tests/platform/ui/centring.h"
 
 #include "ui/form.h"
 #include "ui/window_placement.h"
