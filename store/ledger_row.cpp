@@ -7,7 +7,7 @@ namespace {
 
 using data::FieldKind;
 
-struct FieldSpec {
+struct LedgerField {
     const char* name;
     const char* component;
     FieldKind kind;
@@ -19,7 +19,7 @@ struct FieldSpec {
 };
 
 // The ledger row as the ledger query presents it, in field order.
-constexpr FieldSpec kLedgerFields[] = {
+constexpr LedgerField kLedgerFields[] = {
     {"合同号", "ADOQuery1DSDesigner6", FieldKind::Text, 50, "", 6, true, false},
     {"凭证号", "ADOQuery1DSDesigner9", FieldKind::Text, 50, "", 8, true, false},
     {"日期", "ADOQuery1DSDesigner4", FieldKind::DateTime, 0, "", 9, true, false},
@@ -57,13 +57,13 @@ LedgerFields addLedgerFields(data::FieldList& fields)
 {
     data::Field* made[18];
     int i = 0;
-    for (const FieldSpec& fieldSpec : kLedgerFields) {
-        auto f = std::make_unique<data::Field>(QString::fromUtf8(fieldSpec.name), fieldSpec.kind, fieldSpec.size,
-                                               QString::fromUtf8(fieldSpec.component));
-        f->setDisplayLabel(QString::fromUtf8(fieldSpec.label));
-        f->setDisplayWidth(fieldSpec.width);
-        f->setVisible(fieldSpec.visible);
-        f->setCalculated(fieldSpec.computed);
+    for (const LedgerField& field : kLedgerFields) {
+        auto f = std::make_unique<data::Field>(QString::fromUtf8(field.name), field.kind, field.size,
+                                               QString::fromUtf8(field.component));
+        f->setDisplayLabel(QString::fromUtf8(field.label));
+        f->setDisplayWidth(field.width);
+        f->setVisible(field.visible);
+        f->setCalculated(field.computed);
         made[i++] = f.get();
         fields.add(std::move(f));
     }

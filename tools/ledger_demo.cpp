@@ -25,11 +25,11 @@ std::uint8_t jetType(store::ColumnKind kind) {
 }
 
 template <std::size_t N>
-jet::TableSpec table(const char* name, const store::ColumnDeclaration (&declared)[N]) {
-    jet::TableSpec t;
+jet::NewTable table(const char* name, const store::ColumnDeclaration (&declared)[N]) {
+    jet::NewTable t;
     t.name = name;
     for (const store::ColumnDeclaration& d : declared) {
-        jet::ColumnSpec c;
+        jet::NewColumn c;
         c.name = d.name;
         c.type = jetType(d.kind);
         c.textChars = static_cast<std::uint16_t>(d.textChars);
@@ -46,9 +46,9 @@ jet::Currency money(std::int64_t yuan, std::int64_t tenThousandths = 0) { return
 
 }  // namespace
 
-jet::TableSpec ledgerTable() { return table(store::kLedgerTable, store::kLedgerColumns); }
+jet::NewTable ledgerTable() { return table(store::kLedgerTable, store::kLedgerColumns); }
 
-jet::TableSpec userTable() { return table(store::kUserTable, store::kUserColumns); }
+jet::NewTable userTable() { return table(store::kUserTable, store::kUserColumns); }
 
 jet::ColumnValues demoLedgerRow(int n) {
     static const char16_t* contracts[] = {u"HT2003-001", u"HT2003-002", u"HT2003-017"};

@@ -8,8 +8,8 @@
 
 namespace jettool {
 
-jet::TableSpec ledgerTable();  // lodr
-jet::TableSpec userTable();    // new
+jet::NewTable ledgerTable();  // lodr
+jet::NewTable userTable();    // new
 
 inline constexpr char kDemoUser[] = "demo";
 inline constexpr char kDemoPassword[] = "demo";

@@ -136,8 +136,8 @@ jet::Value parseValue(const jet::Column& column, const std::string& text) {
     }
 }
 
-jet::ColumnSpec parseColumnSpec(const std::string& name, const std::string& type) {
-    jet::ColumnSpec c;
+jet::NewColumn parseNewColumn(const std::string& name, const std::string& type) {
+    jet::NewColumn c;
     c.name = name;
     const auto open = type.find('(');
     const std::string base = type.substr(0, open);

@@ -15,7 +15,7 @@ namespace jettool {
 jet::Value parseValue(const jet::Column& column, const std::string& text);
 
 // "text(50)", "long", "autonumber", "currency", "decimal(18,4)", "datetime", "memo", "ole", ...
-jet::ColumnSpec parseColumnSpec(const std::string& name, const std::string& type);
+jet::NewColumn parseNewColumn(const std::string& name, const std::string& type);
 
 // YYYY-MM-DD[ HH:MM:SS] as a Jet day number.
 double parseJetDate(const std::string& text);

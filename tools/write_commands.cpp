@@ -80,7 +80,7 @@ int remove(const std::vector<std::string>& args) {
 int create(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
     jet::DatabaseCreator creator(args[0]);
-    std::vector<jet::TableSpec> tables;
+    std::vector<jet::NewTable> tables;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "+index") {
@@ -88,7 +88,7 @@ int create(const std::vector<std::string>& args) {
             const std::string& indexArg = args[i];
             const auto c1 = indexArg.find(':');
             if (c1 == std::string::npos) return 2;
-            jet::IndexSpec index;
+            jet::NewIndex index;
             index.name = indexArg.substr(0, c1);
             std::string rest = indexArg.substr(c1 + 1);
             const auto c2 = rest.find(':');
@@ -107,7 +107,7 @@ int create(const std::vector<std::string>& args) {
             tables.emplace_back().name = a;
         } else {
             if (tables.empty()) return 2;
-            tables.back().columns.push_back(parseColumnSpec(a.substr(0, colon), a.substr(colon + 1)));
+            tables.back().columns.push_back(parseNewColumn(a.substr(0, colon), a.substr(colon + 1)));
         }
     }
     for (const auto& t : tables) creator.addTable(t);

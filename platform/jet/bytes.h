@@ -1,7 +1,8 @@
 #pragma once
 
-// Little- and big-endian reads from a span of bytes that the file supplied.
-// Callers check the bounds first (see ByteReader for the checked form).
+// Little- and big-endian reads from a span of bytes that the file supplied,
+// and the writes that mirror them. Callers check the bounds first (see
+// ByteReader for the checked form).
 
 #include "jet/error.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace jet {
 
@@ -36,6 +39,32 @@ inline std::uint32_t readU24BigEndian(const std::uint8_t* p) {
 inline std::uint32_t readU32BigEndian(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            std::uint32_t(p[3]);
+}
+
+// Writes into a buffer the caller has sized.
+template <typename T> inline void writeLE(std::uint8_t* p, T v) {
+    static_assert(std::is_arithmetic_v<T>);
+    std::memcpy(p, &v, sizeof v);  // little-endian machines only, as for the reads
+}
+inline void writeU16(std::uint8_t* p, std::uint16_t v) { writeLE(p, v); }
+inline void writeU32(std::uint8_t* p, std::uint32_t v) { writeLE(p, v); }
+
+// Writes that grow a buffer.
+template <typename T> inline void appendLE(std::vector<std::uint8_t>& out, T v) {
+    const auto at = out.size();
+    out.resize(at + sizeof v);
+    writeLE(out.data() + at, v);
+}
+inline void appendU16(std::vector<std::uint8_t>& out, std::uint16_t v) { appendLE(out, v); }
+inline void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v) { appendLE(out, v); }
+inline void appendU24BigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+inline void appendU32BigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+    appendU24BigEndian(out, v);
 }
 
 // Checked reads at an offset of a buffer; a read past its end is a damaged

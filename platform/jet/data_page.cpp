@@ -8,19 +8,37 @@ namespace jet {
 namespace D = format::data_page;
 
 namespace {
-std::string where(std::uint32_t page, std::uint16_t slot) {
-    return "row " + std::to_string(slot) + " of page " + std::to_string(page);
+std::string pageName(std::optional<std::uint32_t> number) {
+    return number ? "page " + std::to_string(*number) : std::string("a data page");
 }
 }  // namespace
 
-DataPage::DataPage(PageRef page, std::uint32_t number) : page_(std::move(page)), number_(number) {
+RowTable::RowTable(const std::uint8_t* page, std::optional<std::uint32_t> number) : page_(page), number_(number) {
     if (page_[0] != format::page_type::kData)
-        throw FormatError("page " + std::to_string(number) + " should be a data page but has type " +
-                          std::to_string(page_[0]));
-    rowCount_ = readU16(page_.data() + D::kRowCountOffset);
-    if (D::kRowTableOffset + std::size_t(rowCount_) * D::kRowTableEntrySize > format::kPageSize)
-        throw FormatError("the row table of page " + std::to_string(number) + " is larger than the page");
+        throw FormatError(pageName(number_) + " should be a data page but has type " + std::to_string(page_[0]));
+    count_ = readU16(page_ + D::kRowCountOffset);
+    if (D::kRowTableOffset + std::size_t(count_) * D::kRowTableEntrySize > format::kPageSize)
+        throw FormatError("the row table of " + pageName(number_) + " is larger than the page");
 }
+
+std::string RowTable::where(std::uint16_t slot) const { return "row " + std::to_string(slot) + " of " + pageName(number_); }
+
+std::uint16_t RowTable::entry(std::uint16_t slot) const {
+    if (slot >= count_) throw FormatError(where(slot) + " does not exist");
+    return readU16(page_ + D::kRowTableOffset + std::size_t(slot) * D::kRowTableEntrySize);
+}
+
+RowTable::Extent RowTable::extent(std::uint16_t slot) const {
+    const std::size_t start = entry(slot) & D::kRowOffsetMask;
+    const std::size_t end = slot == 0 ? format::kPageSize : (entry(slot - 1) & D::kRowOffsetMask);
+    const std::size_t tableEnd = D::kRowTableOffset + std::size_t(count_) * D::kRowTableEntrySize;
+    if (start < tableEnd || start > end || end > format::kPageSize)
+        throw FormatError(where(slot) + " has an impossible extent");
+    return {start, end};
+}
+
+DataPage::DataPage(PageRef page, std::uint32_t number)
+    : page_(std::move(page)), number_(number), rows_(page_.data(), number) {}
 
 std::uint16_t DataPage::freeSpace() const { return readU16(page_.data() + D::kFreeSpaceOffset); }
 std::uint32_t DataPage::owner() const { return readU32(page_.data() + D::kOwnerOffset); }
@@ -28,17 +46,8 @@ bool DataPage::isLongValuePage() const {
     return std::memcmp(page_.data() + D::kOwnerOffset, D::kLongValueOwner, 4) == 0;
 }
 
-std::uint16_t DataPage::rowEntry(std::uint16_t slot) const {
-    if (slot >= rowCount_) throw FormatError(where(number_, slot) + " does not exist");
-    return readU16(page_.data() + D::kRowTableOffset + std::size_t(slot) * D::kRowTableEntrySize);
-}
-
 Bytes DataPage::row(std::uint16_t slot) const {
-    const std::size_t start = rowEntry(slot) & D::kRowOffsetMask;
-    const std::size_t end = slot == 0 ? format::kPageSize : (rowEntry(slot - 1) & D::kRowOffsetMask);
-    const std::size_t tableEnd = D::kRowTableOffset + std::size_t(rowCount_) * D::kRowTableEntrySize;
-    if (start < tableEnd || start > end || end > format::kPageSize)
-        throw FormatError(where(number_, slot) + " has an impossible extent");
+    const auto [start, end] = rows_.extent(slot);
     return page_.bytes().subspan(start, end - start);
 }
 

@@ -1,6 +1,7 @@
 #include "jet/data_page_layout.h"
 
 #include "jet/bytes.h"
+#include "jet/data_page.h"
 #include "jet/error.h"
 #include "jet/format.h"
 
@@ -12,33 +13,20 @@ namespace {
 namespace dp = format::data_page;
 constexpr std::size_t kReservedOffset = 0x08;
 
-void putU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-
 }  // namespace
 
 DataPageLayout DataPageLayout::parse(const std::uint8_t* page) {
-    if (page[0] != format::page_type::kData) throw FormatError("a data page has the wrong page type");
+    const RowTable rows(page);
+    if (rows.count() > dp::kMaxRowsPerPage) throw FormatError("a data page has more rows than fit on it");
     DataPageLayout layout;
     layout.owner_ = readU32(page + dp::kOwnerOffset);
     layout.reserved_ = readU32(page + kReservedOffset);
-    const std::uint16_t count = readU16(page + dp::kRowCountOffset);
-    if (count > dp::kMaxRowsPerPage || dp::kRowTableOffset + count * dp::kRowTableEntrySize > format::kPageSize)
-        throw FormatError("a data page has more rows than fit on it");
-    const std::size_t tableEnd = dp::kRowTableOffset + count * dp::kRowTableEntrySize;
-    std::size_t end = format::kPageSize;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const std::uint16_t entry = readU16(page + dp::kRowTableOffset + i * dp::kRowTableEntrySize);
-        const std::size_t offset = entry & dp::kRowOffsetMask;
-        if (offset < tableEnd || offset > end) throw FormatError("a data page has a row outside its bounds");
+    for (std::uint16_t i = 0; i < rows.count(); ++i) {
+        const auto [start, end] = rows.extent(i);
         DataSlot slot;
-        slot.flags = entry & static_cast<std::uint16_t>(~dp::kRowOffsetMask);
-        slot.bytes.assign(page + offset, page + end);
+        slot.flags = rows.entry(i) & static_cast<std::uint16_t>(~dp::kRowOffsetMask);
+        slot.bytes.assign(page + start, page + end);
         layout.slots.push_back(std::move(slot));
-        end = offset;
     }
     return layout;
 }
@@ -77,18 +65,18 @@ void DataPageLayout::encode(std::uint8_t* page) const {
     if (usedBytes() > format::kPageSize) throw Error("internal: rows do not fit their page");
     std::memset(page, 0, format::kPageSize);
     page[0] = format::page_type::kData;
-    page[1] = 0x01;
-    putU32(page + dp::kOwnerOffset, owner_);
-    putU32(page + kReservedOffset, reserved_);
-    putU16(page + dp::kRowCountOffset, static_cast<std::uint16_t>(slots.size()));
+    page[format::page_type::kMarkerOffset] = format::page_type::kMarker;
+    writeU32(page + dp::kOwnerOffset, owner_);
+    writeU32(page + kReservedOffset, reserved_);
+    writeU16(page + dp::kRowCountOffset, static_cast<std::uint16_t>(slots.size()));
     std::size_t pos = format::kPageSize;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         pos -= slots[i].bytes.size();
         if (!slots[i].bytes.empty()) std::memcpy(page + pos, slots[i].bytes.data(), slots[i].bytes.size());
-        putU16(page + dp::kRowTableOffset + i * dp::kRowTableEntrySize,
+        writeU16(page + dp::kRowTableOffset + i * dp::kRowTableEntrySize,
                static_cast<std::uint16_t>(pos | slots[i].flags));
     }
-    putU16(page + dp::kFreeSpaceOffset, static_cast<std::uint16_t>(freeSpace()));
+    writeU16(page + dp::kFreeSpaceOffset, static_cast<std::uint16_t>(freeSpace()));
 }
 
 }  // namespace jet

@@ -1,5 +1,6 @@
 #include "jet/database_creator.h"
 
+#include "jet/bytes.h"
 #include "jet/data_page_layout.h"
 #include "jet/database_header.h"
 #include "jet/format.h"
@@ -33,10 +34,10 @@ constexpr char kCreatingInfix[] = ".creating-";
 
 // The property blob of a new table: its columns' Required and
 // AllowZeroLength rules, or nothing when every column keeps Jet's defaults.
-Binary columnProperties(const TableSpec& tableSpec) {
+Binary columnProperties(const NewTable& newTable) {
     namespace P = format::property_blob;
     std::vector<PropertyGroup> groups;
-    for (const auto& c : tableSpec.columns) {
+    for (const auto& c : newTable.columns) {
         if (!c.required && c.allowZeroLength) continue;
         PropertyGroup& group = groups.emplace_back();
         group.column = c.name;
@@ -48,22 +49,21 @@ Binary columnProperties(const TableSpec& tableSpec) {
     return encodePropertyBlob(groups);
 }
 
-template <typename T> void put(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 void writeHeaderPage(std::uint8_t* p, double created) {
     std::memcpy(p, N::kPageStart, sizeof N::kPageStart);
     std::memcpy(p + H::kMagicOffset, H::kMagic, H::kMagicLength);
     p[H::kVersionOffset] = H::kVersionJet4;
     std::memcpy(p + H::kMaskedOffset, N::kMaskedBlockStart, sizeof N::kMaskedBlockStart);
-    put<std::uint16_t>(p + H::kCodePageOffset, N::kCodePage);
-    put<std::uint32_t>(p + H::kDatabaseKeyOffset, 0);
+    writeLE<std::uint16_t>(p + H::kCodePageOffset, N::kCodePage);
+    writeLE<std::uint32_t>(p + H::kDatabaseKeyOffset, 0);
     // No password: the area holds its mask, taken from the creation date.
     const auto mask = static_cast<std::int32_t>(created);
-    for (std::size_t i = 0; i < H::kPasswordLength; i += 4) put<std::int32_t>(p + H::kPasswordOffset + i, mask);
+    for (std::size_t i = 0; i < H::kPasswordLength; i += 4) writeLE<std::int32_t>(p + H::kPasswordOffset + i, mask);
     std::memcpy(p + N::kUnknown6AOffset, N::kUnknown6A, sizeof N::kUnknown6A);
-    put<std::uint16_t>(p + H::kSortOrderOffset, N::kGeneralSortOrder);
+    writeLE<std::uint16_t>(p + H::kSortOrderOffset, N::kGeneralSortOrder);
     p[H::kCollationVersionOffset] = 0;
-    put<double>(p + H::kCreationDateOffset, created);
+    writeLE<double>(p + H::kCreationDateOffset, created);
     std::memcpy(p + N::kVersionStringOffset, N::kVersionString, sizeof N::kVersionString);
     for (std::size_t i = 0; i < N::kCommitSlotCount; ++i)
         std::memcpy(p + N::kCommitSlotsOffset + 2 * i, N::kCommitSlot, sizeof N::kCommitSlot);
@@ -173,23 +173,23 @@ DatabaseCreator::Table& DatabaseCreator::table(const std::string& name) {
     throw WriteRefused("The new database has no table \"" + name + "\"");
 }
 
-void DatabaseCreator::addTable(const TableSpec& tableSpec) {
-    if (tableSpec.system) throw WriteRefused("System tables are created with the database");
-    addTable(tableSpec, 0);
+void DatabaseCreator::addTable(const NewTable& newTable) {
+    if (newTable.system) throw WriteRefused("System tables are created with the database");
+    addTable(newTable, 0);
 }
 
-void DatabaseCreator::addTable(const TableSpec& tableSpec, std::uint32_t flags) {
+void DatabaseCreator::addTable(const NewTable& newTable, std::uint32_t flags) {
     for (const auto& [key, t] : tables_)
-        if (equalIgnoringCase(key, tableSpec.name)) throw WriteRefused("Table \"" + tableSpec.name + "\" exists already");
+        if (equalIgnoringCase(key, newTable.name)) throw WriteRefused("Table \"" + newTable.name + "\" exists already");
     TablePlacement placement;
     placement.definitionPage = allocator_->allocate();
     const std::uint32_t mapPage = allocator_->allocate();
     auto maps = DataPageLayout::empty(0);
-    for (std::size_t i = 0; i < mapRowsNeeded(tableSpec); ++i) {
+    for (std::size_t i = 0; i < mapRowsNeeded(newTable); ++i) {
         placement.maps.push_back({mapPage, maps.append(emptyUsageMapRow(0))});
     }
     maps.encode(tx_->pageForWrite(mapPage));
-    for (std::size_t i = 0; i < tableSpec.indexes.size(); ++i) {
+    for (std::size_t i = 0; i < newTable.indexes.size(); ++i) {
         const std::uint32_t root = allocator_->allocate();
         IndexPage leaf;
         leaf.owner = placement.definitionPage;
@@ -198,14 +198,14 @@ void DatabaseCreator::addTable(const TableSpec& tableSpec, std::uint32_t flags) 
         placement.indexRoots.push_back(root);
     }
     auto t = std::make_unique<Table>();
-    t->definition = layOutTable(tableSpec, placement);
+    t->definition = layOutTable(newTable, placement);
     std::uint8_t* page = tx_->pageForWrite(placement.definitionPage);
     std::memcpy(page, t->definition.definition.data(), t->definition.definition.size());
     t->writer = std::make_unique<TableWriter>(*tx_, *allocator_, t->definition);
     const std::uint32_t definitionPage = placement.definitionPage;
-    tables_.emplace(tableSpec.name, std::move(t));
-    addCatalogRow(static_cast<std::int32_t>(definitionPage), system_tables::kTablesContainerId, tableSpec.name,
-                  format::catalog::kTypeTable, flags, columnProperties(tableSpec));
+    tables_.emplace(newTable.name, std::move(t));
+    addCatalogRow(static_cast<std::int32_t>(definitionPage), format::catalog::kTablesContainerId, newTable.name,
+                  format::catalog::kTypeTable, flags, columnProperties(newTable));
 }
 
 void DatabaseCreator::addCatalogRow(std::int32_t id, std::int32_t parentId, const std::string& name, std::int16_t type,

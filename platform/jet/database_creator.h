@@ -8,7 +8,7 @@
 // when everything is written; an existing file is never replaced.
 //
 //   jet::DatabaseCreator creator("tarv.mdb");
-//   creator.addTable(tableSpec);
+//   creator.addTable(newTable);
 //   creator.insertRow("lodr", {{"合同号", std::u16string(u"HT-1")}});
 //   creator.commit();
 
@@ -33,7 +33,7 @@ public:
     DatabaseCreator(const DatabaseCreator&) = delete;
     DatabaseCreator& operator=(const DatabaseCreator&) = delete;
 
-    void addTable(const TableSpec& tableSpec);
+    void addTable(const NewTable& newTable);
     RowAddress insertRow(const std::string& table, const ColumnValues& values);
     // Writes everything and gives the file its name.
     void commit();
@@ -41,7 +41,7 @@ public:
 private:
     struct Table;
     Table& table(const std::string& name);
-    void addTable(const TableSpec& tableSpec, std::uint32_t flags);
+    void addTable(const NewTable& newTable, std::uint32_t flags);
     void addCatalogRow(std::int32_t id, std::int32_t parentId, const std::string& name, std::int16_t type,
                        std::uint32_t flags, Binary properties = {});
 

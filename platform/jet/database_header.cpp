@@ -1,5 +1,6 @@
 #include "jet/database_header.h"
 
+#include "jet/bytes.h"
 #include "jet/format.h"
 
 #include <array>
@@ -43,7 +44,7 @@ bool passwordIsSet(const std::uint8_t* page, double creationDate) {
     if (std::isfinite(creationDate) && creationDate > -2147483648.0 && creationDate < 2147483648.0)
         maskValue = static_cast<std::int32_t>(creationDate);
     std::uint8_t mask[4];
-    std::memcpy(mask, &maskValue, 4);
+    writeLE(mask, maskValue);
     for (std::size_t i = 0; i < H::kPasswordLength; ++i)
         if ((page[H::kPasswordOffset + i] ^ mask[i % 4]) != 0) return true;
     return false;

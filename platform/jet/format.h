@@ -46,6 +46,9 @@ inline constexpr std::uint8_t kTableDefinition = 0x02;
 inline constexpr std::uint8_t kIndexNode = 0x03;
 inline constexpr std::uint8_t kIndexLeaf = 0x04;
 inline constexpr std::uint8_t kUsageMap = 0x05;
+// Byte 1 of every page; writers set it to this constant.
+inline constexpr std::size_t kMarkerOffset = 0x01;
+inline constexpr std::uint8_t kMarker = 0x01;
 }  // namespace page_type
 
 // ---------------------------------------------------------------------------
@@ -72,6 +75,7 @@ inline constexpr std::size_t kMaxRowsPerPage = 255;
 // Table definition (TDEF). Offsets are into the assembled definition, whose
 // first 8 bytes are the first page's header.
 namespace tdef {
+inline constexpr std::size_t kFreeSpaceOffset = 0x02;  // first page only
 inline constexpr std::size_t kNextPageOffset = 0x04;
 inline constexpr std::size_t kPageHeaderSize = 8;  // continuation pages carry data from here
 inline constexpr std::size_t kLengthOffset = 0x08;
@@ -108,6 +112,11 @@ inline constexpr std::size_t kColumnLengthOffset = 23;
 inline constexpr std::size_t kRealIndexDescriptorSize = 52;
 inline constexpr std::size_t kRealIndexColumnsOffset = 4;
 inline constexpr std::size_t kRealIndexMaxColumns = 10;
+
+inline constexpr std::size_t kMaxColumns = 255;
+inline constexpr std::size_t kMaxTextChars = 255;    // a Text column's length in characters
+inline constexpr std::size_t kMaxBinaryBytes = 255;  // a Binary column's length in bytes
+inline constexpr int kMaxNumericPrecision = 28;
 inline constexpr std::size_t kRealIndexColumnEntrySize = 3;
 inline constexpr std::uint16_t kRealIndexUnusedColumn = 0xFFFF;
 inline constexpr std::uint8_t kRealIndexAscending = 0x01;
@@ -235,8 +244,16 @@ namespace catalog {
 inline constexpr std::uint32_t kCatalogDefinitionPage = 2;  // MSysObjects
 inline constexpr std::uint32_t kObjectIdPageMask = 0x00FFFFFF;
 inline constexpr std::int16_t kTypeTable = 1;
+inline constexpr std::int16_t kTypeDatabase = 2;
 inline constexpr std::int16_t kTypeContainer = 3;
 inline constexpr std::uint32_t kRootObjectId = 0x0F000000;
+// The containers and the database object every file holds.
+inline constexpr std::int32_t kTablesContainerId = 0x0F000001;
+inline constexpr std::int32_t kDatabasesContainerId = 0x0F000002;
+inline constexpr std::int32_t kRelationshipsContainerId = 0x0F000003;
+inline constexpr std::int32_t kDatabaseObjectId = 0x10000000;
+// Further containers are numbered up from here.
+inline constexpr std::uint32_t kFirstOtherContainerId = 0x80000000;
 inline constexpr std::uint32_t kSystemObjectFlags = 0x80000002;
 inline constexpr char kTablesContainer[] = "Tables";
 inline constexpr char kObjectsTable[] = "MSysObjects";

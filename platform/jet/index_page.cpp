@@ -14,8 +14,6 @@ namespace ip = format::index_page;
 constexpr std::size_t kCapacity = format::write::kIndexEntryBytesPerPage;
 constexpr std::size_t kPointerSize = ip::kLeafPointerSize;
 
-void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-
 std::size_t sharedPrefix(const IndexPage& page) {
     if (page.entries.size() < 2) return 0;
     const std::size_t pointerBytes = kPointerSize + (page.leaf ? 0 : ip::kNodeChildSize);
@@ -71,11 +69,11 @@ void IndexPage::encode(std::uint8_t* page) const {
     if (!fits()) throw Error("internal: index entries do not fit their page");
     std::memset(page, 0, format::kPageSize);
     page[0] = leaf ? format::page_type::kIndexLeaf : format::page_type::kIndexNode;
-    page[1] = 0x01;
-    putU32(page + ip::kOwnerOffset, owner);
-    putU32(page + ip::kPrevPageOffset, prev);
-    putU32(page + ip::kNextPageOffset, next);
-    putU32(page + ip::kTailPageOffset, leaf ? 0 : tail);
+    page[format::page_type::kMarkerOffset] = format::page_type::kMarker;
+    writeU32(page + ip::kOwnerOffset, owner);
+    writeU32(page + ip::kPrevPageOffset, prev);
+    writeU32(page + ip::kNextPageOffset, next);
+    writeU32(page + ip::kTailPageOffset, leaf ? 0 : tail);
     const std::size_t prefix = sharedPrefix(*this);
     page[ip::kPrefixLengthOffset] = static_cast<std::uint8_t>(prefix);
     std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
@@ -89,8 +87,7 @@ void IndexPage::encode(std::uint8_t* page) const {
         bitmap[pos / 8] |= static_cast<std::uint8_t>(1u << (pos % 8));
     }
     const std::uint16_t freeSpace = static_cast<std::uint16_t>(kCapacity - pos);
-    page[ip::kFreeSpaceOffset] = static_cast<std::uint8_t>(freeSpace);
-    page[ip::kFreeSpaceOffset + 1] = static_cast<std::uint8_t>(freeSpace >> 8);
+    writeU16(page + ip::kFreeSpaceOffset, freeSpace);
 }
 
 std::uint32_t IndexPage::childOf(const EntryBytes& e) { return readU32BigEndian(e.data() + e.size() - ip::kNodeChildSize); }
@@ -99,15 +96,13 @@ EntryBytes IndexPage::withoutChild(const EntryBytes& e) { return {e.begin(), e.e
 
 EntryBytes IndexPage::nodeEntry(const EntryBytes& leafEntry, std::uint32_t child) {
     EntryBytes e = leafEntry;
-    for (int shift = 24; shift >= 0; shift -= 8) e.push_back(static_cast<std::uint8_t>(child >> shift));
+    appendU32BigEndian(e, child);
     return e;
 }
 
 EntryBytes leafEntry(const std::vector<std::uint8_t>& key, std::uint32_t page, std::uint8_t row) {
     EntryBytes e = key;
-    e.push_back(static_cast<std::uint8_t>(page >> 16));
-    e.push_back(static_cast<std::uint8_t>(page >> 8));
-    e.push_back(static_cast<std::uint8_t>(page));
+    appendU24BigEndian(e, page);
     e.push_back(row);
     return e;
 }

@@ -19,17 +19,11 @@ constexpr std::size_t kMinUsefulRoom = 64;         // less room than this is not
 
 std::uint32_t lvalOwner() { return readU32(dp::kLongValueOwner); }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    std::uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-}
-
 std::vector<std::uint8_t> header(std::uint32_t lengthAndKind, std::uint32_t pointer) {
     std::vector<std::uint8_t> h;
-    put32(h, lengthAndKind);
-    put32(h, pointer);
-    put32(h, 0);
+    appendU32(h, lengthAndKind);
+    appendU32(h, pointer);
+    appendU32(h, 0);
     return h;
 }
 
@@ -84,7 +78,7 @@ std::vector<std::uint8_t> LongValueStore::store(const Column& column, const std:
     const std::size_t fragments = (data.size() + kChainFragmentData - 1) / kChainFragmentData;
     for (std::size_t i = fragments; i-- > 0;) {
         std::vector<std::uint8_t> fragment;
-        put32(fragment, next);
+        appendU32(fragment, next);
         const std::size_t from = i * kChainFragmentData;
         const std::size_t to = std::min(data.size(), from + kChainFragmentData);
         fragment.insert(fragment.end(), data.begin() + from, data.begin() + to);

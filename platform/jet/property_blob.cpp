@@ -1,5 +1,6 @@
 #include "jet/property_blob.h"
 
+#include "jet/bytes.h"
 #include "jet/format.h"
 #include "jet/text.h"
 
@@ -19,26 +20,16 @@ std::string nameAt(const ByteReader& in, std::size_t& pos) {
     return toUtf8(name);
 }
 
-void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void putU32At(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) { std::memcpy(&out[at], &v, 4); }
-void putName(std::vector<std::uint8_t>& out, const std::string& name) {
-    const std::u16string text = fromUtf8(name);
-    putU16(out, static_cast<std::uint16_t>(text.size() * 2));
-    for (char16_t c : text) putU16(out, static_cast<std::uint16_t>(c));
-}
 
 // Starts a chunk of `kind`; returns where its length goes.
 std::size_t beginChunk(std::vector<std::uint8_t>& out, std::uint16_t kind) {
     const std::size_t at = out.size();
     out.resize(out.size() + 4);
-    putU16(out, kind);
+    appendU16(out, kind);
     return at;
 }
 void endChunk(std::vector<std::uint8_t>& out, std::size_t at) {
-    putU32At(out, at, static_cast<std::uint32_t>(out.size() - at));
+    writeU32(out.data() + at, static_cast<std::uint32_t>(out.size() - at));
 }
 
 }  // namespace
@@ -103,20 +94,20 @@ std::vector<std::uint8_t> encodePropertyBlob(const std::vector<PropertyGroup>& g
     for (const auto& g : groups)
         for (const auto& p : g.properties) indexOf(p.name);
     std::size_t chunk = beginChunk(out, P::kNamesChunk);
-    for (const auto& name : names) putName(out, name);
+    for (const auto& name : names) appendCountedName(out, name);
     endChunk(out, chunk);
     for (const auto& g : groups) {
         chunk = beginChunk(out, g.column.empty() ? P::kObjectChunk : P::kColumnChunk);
         const std::size_t nameBlock = out.size();
         out.resize(out.size() + 4);
-        putName(out, g.column);
-        putU32At(out, nameBlock, static_cast<std::uint32_t>(out.size() - nameBlock));
+        appendCountedName(out, g.column);
+        writeU32(out.data() + nameBlock, static_cast<std::uint32_t>(out.size() - nameBlock));
         for (const auto& p : g.properties) {
-            putU16(out, static_cast<std::uint16_t>(P::kEntryHeaderSize + p.value.size()));
+            appendU16(out, static_cast<std::uint16_t>(P::kEntryHeaderSize + p.value.size()));
             out.push_back(0);  // not set through the data-definition language
             out.push_back(p.type);
-            putU16(out, static_cast<std::uint16_t>(indexOf(p.name)));
-            putU16(out, static_cast<std::uint16_t>(p.value.size()));
+            appendU16(out, static_cast<std::uint16_t>(indexOf(p.name)));
+            appendU16(out, static_cast<std::uint16_t>(p.value.size()));
             out.insert(out.end(), p.value.begin(), p.value.end());
         }
         endChunk(out, chunk);

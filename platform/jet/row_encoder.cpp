@@ -1,5 +1,6 @@
 #include "jet/row_encoder.h"
 
+#include "jet/bytes.h"
 #include "jet/format.h"
 #include "jet/write_error.h"
 
@@ -17,12 +18,6 @@ using U128 = unsigned __int128;
 [[noreturn]] void refuse(const Column& column, const std::string& why) {
     throw WriteRefused(ErrorKind::ValueDoesNotFit, "The value for column \"" + column.name + "\" " + why,
                        {.name = column.name});
-}
-
-template <typename T> void putLE(std::vector<std::uint8_t>& out, T v) {
-    std::uint8_t b[sizeof v];
-    std::memcpy(b, &v, sizeof v);
-    out.insert(out.end(), b, b + sizeof v);
 }
 
 std::optional<std::int64_t> asInteger(const Value& v) {
@@ -89,17 +84,17 @@ template <typename T> const T& expect(const Column& column, const Value& v, cons
     refuse(column, std::string("is not ") + kind);
 }
 
-void putBigWord(std::vector<std::uint8_t>& out, std::uint32_t w) { putLE(out, w); }
-
 // Bytes of a long value kept inside the row: the 12-byte header and the data.
+// Longer Memo and OLE values go to long-value pages (see long_value_writer),
+// which put only a pointer into the row; they never reach here.
 std::vector<std::uint8_t> inlineLongValue(const Column& column, const std::vector<std::uint8_t>& data) {
     if (data.size() > format::write::kInlineLongValueMax)
-        refuse(column, "is longer than this engine stores in a row (" +
-                           std::to_string(format::write::kInlineLongValueMax) + " bytes); long Memo and OLE values are not written");
+        refuse(column, "is longer than a row keeps in place (" +
+                           std::to_string(format::write::kInlineLongValueMax) + " bytes); it belongs on long-value pages");
     std::vector<std::uint8_t> out;
-    putLE<std::uint32_t>(out, static_cast<std::uint32_t>(data.size()) | format::long_value::kInline);
-    putLE<std::uint32_t>(out, 0);
-    putLE<std::uint32_t>(out, 0);
+    appendU32(out, static_cast<std::uint32_t>(data.size()) | format::long_value::kInline);
+    appendU32(out, 0);
+    appendU32(out, 0);
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -116,8 +111,7 @@ std::vector<std::uint8_t> encodeText(std::u16string_view text, bool compressible
     }
     out.reserve(text.size() * 2);
     for (char16_t c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
+        appendU16(out, c);
     }
     return out;
 }
@@ -165,12 +159,12 @@ std::vector<std::uint8_t> encodeStoredValue(const Column& column, const Value& v
     switch (column.type) {
     case C::kBoolean: break;
     case C::kByte: out.push_back(std::get<std::uint8_t>(v)); break;
-    case C::kInteger: putLE(out, std::get<std::int16_t>(v)); break;
-    case C::kLong: putLE(out, std::get<std::int32_t>(v)); break;
-    case C::kCurrency: putLE(out, std::get<Currency>(v).tenThousandths); break;
-    case C::kSingle: putLE(out, std::get<float>(v)); break;
-    case C::kDouble: putLE(out, std::get<double>(v)); break;
-    case C::kDateTime: putLE(out, std::get<DateTime>(v).days); break;
+    case C::kInteger: appendLE(out, std::get<std::int16_t>(v)); break;
+    case C::kLong: appendLE(out, std::get<std::int32_t>(v)); break;
+    case C::kCurrency: appendLE(out, std::get<Currency>(v).tenThousandths); break;
+    case C::kSingle: appendLE(out, std::get<float>(v)); break;
+    case C::kDouble: appendLE(out, std::get<double>(v)); break;
+    case C::kDateTime: appendLE(out, std::get<DateTime>(v).days); break;
     case C::kGuid: {
         const auto& g = std::get<Guid>(v).bytes;
         out.assign(g.begin(), g.end());
@@ -179,10 +173,11 @@ std::vector<std::uint8_t> encodeStoredValue(const Column& column, const Value& v
     case C::kNumeric: {
         const auto& d = std::get<Decimal>(v);
         out.push_back(d.negative ? format::value::kNumericNegative : 0);
-        putBigWord(out, std::uint32_t(d.high >> 32));
-        putBigWord(out, std::uint32_t(d.high));
-        putBigWord(out, std::uint32_t(d.low >> 32));
-        putBigWord(out, std::uint32_t(d.low));
+        // Four 32-bit words, most significant first, each word itself little-endian.
+        appendU32(out, std::uint32_t(d.high >> 32));
+        appendU32(out, std::uint32_t(d.high));
+        appendU32(out, std::uint32_t(d.low >> 32));
+        appendU32(out, std::uint32_t(d.low));
         break;
     }
     case C::kText: out = encodeText(std::get<std::u16string>(v), column.allowsCompression(), false); break;
@@ -208,7 +203,7 @@ std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Val
         if (c.isFixed() && c.type != C::kBoolean) fixedSize = std::max<std::size_t>(fixedSize, c.fixedOffset + c.length);
 
     std::vector<std::uint8_t> row;
-    putLE<std::uint16_t>(row, table.maxColumns);
+    appendU16(row, table.maxColumns);
     row.resize(format::row::kColumnCountSize + fixedSize, 0);
 
     std::vector<const Column*> bySlot(table.varColumnSlots, nullptr);
@@ -245,9 +240,9 @@ std::vector<std::uint8_t> encodeRow(const TableDef& table, const std::vector<Val
         markPresent(*bySlot[slot]);
     }
     if (table.varColumnSlots > 0) {
-        putLE<std::uint16_t>(row, static_cast<std::uint16_t>(row.size()));  // end of the variable data
-        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) putLE<std::uint16_t>(row, *it);
-        putLE<std::uint16_t>(row, table.varColumnSlots);
+        appendU16(row, static_cast<std::uint16_t>(row.size()));  // end of the variable data
+        for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) appendU16(row, *it);
+        appendU16(row, table.varColumnSlots);
     }
     row.insert(row.end(), mask.begin(), mask.end());
     if (row.size() > format::write::kMaxRowSize)

@@ -6,9 +6,13 @@ namespace jet::system_tables {
 namespace {
 
 namespace C = format::column_type;
+namespace K = format::catalog;
+constexpr auto kRoot = static_cast<std::int32_t>(K::kRootObjectId);
 
-ColumnSpec col(const char* name, std::uint8_t type, std::uint16_t size = 0) {
-    ColumnSpec c;
+std::int32_t otherContainer(std::uint32_t k) { return static_cast<std::int32_t>(K::kFirstOtherContainerId + k); }
+
+NewColumn col(const char* name, std::uint8_t type, std::uint16_t size = 0) {
+    NewColumn c;
     c.name = name;
     c.type = type;
     c.textChars = size;
@@ -17,8 +21,8 @@ ColumnSpec col(const char* name, std::uint8_t type, std::uint16_t size = 0) {
 
 }  // namespace
 
-TableSpec objects() {
-    TableSpec t;
+NewTable objects() {
+    NewTable t;
     t.name = "MSysObjects";
     t.system = true;
     t.columns = {col("Id", C::kLong), col("ParentId", C::kLong), col("Name", C::kText, 255),
@@ -27,11 +31,11 @@ TableSpec objects() {
                  col("Connect", C::kMemo), col("ForeignName", C::kText, 255), col("RmtInfoShort", C::kBinary, 255),
                  col("RmtInfoLong", C::kOle), col("Lv", C::kOle), col("LvProp", C::kOle), col("LvModule", C::kOle),
                  col("LvExtra", C::kOle)};
-    IndexSpec id;
+    NewIndex id;
     id.name = "Id";
     id.columns = {"Id"};
     id.primaryKey = true;
-    IndexSpec parentIdName;
+    NewIndex parentIdName;
     parentIdName.name = "ParentIdName";
     parentIdName.columns = {"ParentId", "Name"};
     parentIdName.unique = true;
@@ -39,27 +43,27 @@ TableSpec objects() {
     return t;
 }
 
-TableSpec accessControl() {
-    TableSpec t;
+NewTable accessControl() {
+    NewTable t;
     t.name = "MSysACEs";
     t.system = true;
     t.columns = {col("ObjectId", C::kLong), col("SID", C::kBinary, 255), col("ACM", C::kLong),
                  col("FInheritable", C::kBoolean)};
-    IndexSpec byObject;
+    NewIndex byObject;
     byObject.name = "ObjectId";
     byObject.columns = {"ObjectId"};
     t.indexes = {byObject};
     return t;
 }
 
-TableSpec queries() {
-    TableSpec t;
+NewTable queries() {
+    NewTable t;
     t.name = "MSysQueries";
     t.system = true;
     t.columns = {col("ObjectId", C::kLong), col("Attribute", C::kByte), col("Order", C::kBinary, 255),
                  col("Name1", C::kText, 255), col("Name2", C::kText, 255), col("Expression", C::kMemo),
                  col("Flag", C::kInteger), col("LvExtra", C::kOle)};
-    IndexSpec key;
+    NewIndex key;
     key.name = "ObjectIdAttribute";
     key.columns = {"ObjectId", "Attribute", "Order"};
     key.primaryKey = true;
@@ -67,8 +71,8 @@ TableSpec queries() {
     return t;
 }
 
-TableSpec relationships() {
-    TableSpec t;
+NewTable relationships() {
+    NewTable t;
     t.name = "MSysRelationships";
     t.system = true;
     t.columns = {col("ccolumn", C::kLong), col("grbit", C::kLong), col("icolumn", C::kLong),
@@ -80,16 +84,16 @@ TableSpec relationships() {
 
 const std::vector<CatalogObject>& standardObjects() {
     static const std::vector<CatalogObject> objects = {
-        {0x0F000001, 0x0F000000, "Tables", 3, kSystemFlags},
-        {0x0F000002, 0x0F000000, "Databases", 3, kSystemFlags},
-        {0x0F000003, 0x0F000000, "Relationships", 3, kSystemFlags},
-        {0x10000000, 0x0F000002, "MSysDb", 2, kSystemFlags},
-        {std::int32_t(0x80000000), 0x0F000000, "DataAccessPages", 3, 0},
-        {std::int32_t(0x80000001), 0x0F000000, "Forms", 3, 0},
-        {std::int32_t(0x80000002), 0x0F000000, "Modules", 3, 0},
-        {std::int32_t(0x80000003), 0x0F000000, "Reports", 3, 0},
-        {std::int32_t(0x80000004), 0x0F000000, "Scripts", 3, 0},
-        {std::int32_t(0x80000005), 0x0F000000, "SysRel", 3, 0},
+        {K::kTablesContainerId, kRoot, "Tables", K::kTypeContainer, kSystemFlags},
+        {K::kDatabasesContainerId, kRoot, "Databases", K::kTypeContainer, kSystemFlags},
+        {K::kRelationshipsContainerId, kRoot, "Relationships", K::kTypeContainer, kSystemFlags},
+        {K::kDatabaseObjectId, K::kDatabasesContainerId, "MSysDb", K::kTypeDatabase, kSystemFlags},
+        {otherContainer(0), kRoot, "DataAccessPages", K::kTypeContainer, 0},
+        {otherContainer(1), kRoot, "Forms", K::kTypeContainer, 0},
+        {otherContainer(2), kRoot, "Modules", K::kTypeContainer, 0},
+        {otherContainer(3), kRoot, "Reports", K::kTypeContainer, 0},
+        {otherContainer(4), kRoot, "Scripts", K::kTypeContainer, 0},
+        {otherContainer(5), kRoot, "SysRel", K::kTypeContainer, 0},
     };
     return objects;
 }

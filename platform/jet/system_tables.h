@@ -11,10 +11,10 @@
 
 namespace jet::system_tables {
 
-TableSpec objects();        // MSysObjects: the catalog, always at page 2
-TableSpec accessControl();  // MSysACEs
-TableSpec queries();        // MSysQueries
-TableSpec relationships();  // MSysRelationships
+NewTable objects();        // MSysObjects: the catalog, always at page 2
+NewTable accessControl();  // MSysACEs
+NewTable queries();        // MSysQueries
+NewTable relationships();  // MSysRelationships
 
 struct CatalogObject {
     std::int32_t id;
@@ -26,7 +26,6 @@ struct CatalogObject {
 // Containers and the database object, in the order Jet lists them.
 const std::vector<CatalogObject>& standardObjects();
 
-inline constexpr std::int32_t kTablesContainerId = 0x0F000001;
 inline constexpr std::uint32_t kSystemFlags = 0x80000000;
 inline constexpr std::uint8_t kOwner[2] = {0xA6, 0x33};  // the owner Jet records for new objects
 

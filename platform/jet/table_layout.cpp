@@ -1,5 +1,6 @@
 #include "jet/table_layout.h"
 
+#include "jet/bytes.h"
 #include "jet/format.h"
 #include "jet/text.h"
 #include "jet/write_error.h"
@@ -13,6 +14,9 @@ namespace C = format::column_type;
 namespace T = format::tdef;
 namespace W = format::write;
 constexpr std::size_t kMaxNameChars = 64;
+// A table's own usage maps (owned pages, free-space pages) come first in its
+// placement, then one per index, then two per long-value column.
+constexpr std::size_t kTableMapRows = 2;
 
 std::uint16_t fixedSize(std::uint8_t type) {
     switch (type) {
@@ -43,46 +47,42 @@ void checkName(const std::string& what, const std::string& name) {
 struct Out {
     std::vector<std::uint8_t> bytes;
     void u8(std::uint8_t v) { bytes.push_back(v); }
-    void u16(std::uint16_t v) { u8(std::uint8_t(v)), u8(std::uint8_t(v >> 8)); }
-    void u32(std::uint32_t v) { u16(std::uint16_t(v)), u16(std::uint16_t(v >> 16)); }
+    void u16(std::uint16_t v) { appendU16(bytes, v); }
+    void u32(std::uint32_t v) { appendU32(bytes, v); }
     void zeros(std::size_t n) { bytes.insert(bytes.end(), n, 0); }
-    void name(const std::string& s) {
-        const auto text = fromUtf8(s);
-        u16(static_cast<std::uint16_t>(text.size() * 2));
-        for (char16_t c : text) u16(c);
-    }
+    void name(const std::string& s) { appendCountedName(bytes, s); }
 };
 
 }  // namespace
 
-std::size_t mapRowsNeeded(const TableSpec& tableSpec) {
+std::size_t mapRowsNeeded(const NewTable& newTable) {
     std::size_t longValues = 0;
-    for (const auto& c : tableSpec.columns) longValues += (c.type == C::kMemo || c.type == C::kOle);
-    return 2 + tableSpec.indexes.size() + 2 * longValues;
+    for (const auto& c : newTable.columns) longValues += (c.type == C::kMemo || c.type == C::kOle);
+    return kTableMapRows + newTable.indexes.size() + 2 * longValues;
 }
 
-TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement) {
-    checkName("The table name", tableSpec.name);
-    if (tableSpec.columns.empty() || tableSpec.columns.size() > 255) throw WriteRefused("A table needs 1 to 255 columns");
-    if (placement.maps.size() != mapRowsNeeded(tableSpec) || placement.indexRoots.size() != tableSpec.indexes.size())
+TableDef layOutTable(const NewTable& newTable, const TablePlacement& placement) {
+    checkName("The table name", newTable.name);
+    if (newTable.columns.empty() || newTable.columns.size() > T::kMaxColumns) throw WriteRefused("A table needs 1 to 255 columns");
+    if (placement.maps.size() != mapRowsNeeded(newTable) || placement.indexRoots.size() != newTable.indexes.size())
         throw Error("internal: table placement does not match the table");
     TableDef t;
-    t.name = tableSpec.name;
+    t.name = newTable.name;
     t.definitionPage = placement.definitionPage;
     t.definitionPages = {placement.definitionPage};
-    t.tableType = tableSpec.system ? T::kSystemTable : T::kUserTable;
+    t.tableType = newTable.system ? T::kSystemTable : T::kUserTable;
     t.ownedPages = placement.maps[0];
     t.freeSpacePages = placement.maps[1];
 
     std::uint16_t fixedOffset = 0, shortVars = 0, longVars = 0;
-    for (const auto& c : tableSpec.columns)
+    for (const auto& c : newTable.columns)
         if (isVariable(c.type) && c.type != C::kMemo && c.type != C::kOle) ++shortVars;
-    std::size_t nextMap = 2 + tableSpec.indexes.size();
-    for (std::size_t i = 0; i < tableSpec.columns.size(); ++i) {
-        const ColumnSpec& s = tableSpec.columns[i];
+    std::size_t nextMap = kTableMapRows + newTable.indexes.size();
+    for (std::size_t i = 0; i < newTable.columns.size(); ++i) {
+        const NewColumn& s = newTable.columns[i];
         checkName("The column name", s.name);
         for (std::size_t j = 0; j < i; ++j)
-            if (equalIgnoringCase(tableSpec.columns[j].name, s.name)) throw WriteRefused("Column \"" + s.name + "\" is named twice");
+            if (equalIgnoringCase(newTable.columns[j].name, s.name)) throw WriteRefused("Column \"" + s.name + "\" is named twice");
         Column c;
         c.name = s.name;
         c.type = s.type;
@@ -94,10 +94,10 @@ TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement
             c.flags |= format::column_flag::kAutoNumber;
         }
         if (s.type == C::kText) {
-            if (s.textChars < 1 || s.textChars > 255) throw WriteRefused("Text column \"" + s.name + "\" must hold 1 to 255 characters");
+            if (s.textChars < 1 || s.textChars > T::kMaxTextChars) throw WriteRefused("Text column \"" + s.name + "\" must hold 1 to 255 characters");
             c.length = static_cast<std::uint16_t>(2 * s.textChars);
         } else if (s.type == C::kBinary) {
-            if (s.textChars < 1 || s.textChars > 255) throw WriteRefused("Binary column \"" + s.name + "\" must hold 1 to 255 bytes");
+            if (s.textChars < 1 || s.textChars > T::kMaxBinaryBytes) throw WriteRefused("Binary column \"" + s.name + "\" must hold 1 to 255 bytes");
             c.length = s.textChars;
         } else {
             c.length = fixedSize(s.type);
@@ -107,7 +107,7 @@ TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement
             c.collation = format::new_header::kGeneralSortOrder;
         }
         if (s.type == C::kNumeric) {
-            if (s.precision < 1 || s.precision > 28 || s.scale > s.precision)
+            if (s.precision < 1 || s.precision > T::kMaxNumericPrecision || s.scale > s.precision)
                 throw WriteRefused("Decimal column \"" + s.name + "\" needs a precision of 1 to 28 and a scale within it");
             c.precision = s.precision;
             c.scale = s.scale;
@@ -134,10 +134,10 @@ TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement
     t.varColumnSlots = static_cast<std::uint16_t>(t.varColumnSlots + longVars);
     t.maxColumns = static_cast<std::uint16_t>(t.columns.size());
 
-    for (std::size_t i = 0; i < tableSpec.indexes.size(); ++i) {
-        const IndexSpec& s = tableSpec.indexes[i];
+    for (std::size_t i = 0; i < newTable.indexes.size(); ++i) {
+        const NewIndex& s = newTable.indexes[i];
         checkName("The index name", s.name);
-        if (s.columns.empty() || s.columns.size() > 10) throw WriteRefused("Index \"" + s.name + "\" needs 1 to 10 columns");
+        if (s.columns.empty() || s.columns.size() > T::kRealIndexMaxColumns) throw WriteRefused("Index \"" + s.name + "\" needs 1 to 10 columns");
         RealIndex r;
         r.number = static_cast<std::uint32_t>(i);
         for (const auto& name : s.columns) {
@@ -146,7 +146,7 @@ TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement
             if (c->type == C::kOle) throw WriteRefused("OLE column \"" + name + "\" cannot be indexed");
             r.columns.push_back({c->number, true});
         }
-        r.usageMap = placement.maps[2 + i];
+        r.usageMap = placement.maps[kTableMapRows + i];
         r.rootPage = placement.indexRoots[i];
         r.flags = W::kRealIndexAlwaysSet;
         if (s.primaryKey) r.flags |= format::index_flag::kUnique | format::index_flag::kRequired;
@@ -247,10 +247,10 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDef& t) {
     if (o.bytes.size() > format::kPageSize)
         throw WriteRefused("Table \"" + t.name + "\" has too many columns or indexes for one definition page");
     const auto length = static_cast<std::uint32_t>(o.bytes.size());
-    std::memcpy(o.bytes.data() + T::kLengthOffset, &length, 4);
+    writeU32(o.bytes.data() + T::kLengthOffset, length);
     const std::size_t taken = o.bytes.size() + W::kFirstPageFreeSpaceBase;
     const auto freeSpace = static_cast<std::uint16_t>(taken >= format::kPageSize ? 0 : format::kPageSize - taken);
-    std::memcpy(o.bytes.data() + 2, &freeSpace, 2);
+    writeU16(o.bytes.data() + T::kFreeSpaceOffset, freeSpace);
     return o.bytes;
 }
 

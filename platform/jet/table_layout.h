@@ -12,7 +12,7 @@
 
 namespace jet {
 
-struct ColumnSpec {
+struct NewColumn {
     std::string name;  // UTF-8
     std::uint8_t type = 0;  // format::column_type
     std::uint16_t textChars = 0;  // Text: 1..255 characters; Binary: bytes
@@ -23,7 +23,7 @@ struct ColumnSpec {
     bool allowZeroLength = true;  // Text and Memo; kept in the property blob
 };
 
-struct IndexSpec {
+struct NewIndex {
     std::string name;
     std::vector<std::string> columns;  // ascending
     bool primaryKey = false;
@@ -31,10 +31,10 @@ struct IndexSpec {
     bool ignoreNulls = false;
 };
 
-struct TableSpec {
+struct NewTable {
     std::string name;
-    std::vector<ColumnSpec> columns;
-    std::vector<IndexSpec> indexes;
+    std::vector<NewColumn> columns;
+    std::vector<NewIndex> indexes;
     bool system = false;
 };
 
@@ -48,11 +48,11 @@ struct TablePlacement {
 };
 
 // How many map rows the table needs.
-std::size_t mapRowsNeeded(const TableSpec& tableSpec);
+std::size_t mapRowsNeeded(const NewTable& newTable);
 
 // The definition of the new, empty table. WriteRefused for a table description that the
 // format cannot hold (names, sizes, unknown columns in an index).
-TableDef layOutTable(const TableSpec& tableSpec, const TablePlacement& placement);
+TableDef layOutTable(const NewTable& newTable, const TablePlacement& placement);
 
 // The definition's bytes, first page header included (one page at most).
 std::vector<std::uint8_t> encodeTableDefinition(const TableDef& table);

@@ -21,21 +21,17 @@ namespace T = format::tdef;
 constexpr std::uint16_t kDeletedSlot = dp::kDeletedFlag | dp::kOverflowFlag;
 
 std::vector<std::uint8_t> pointerBytes(RowAddress at) {
-    const std::uint32_t p = at.toPointer();
-    std::vector<std::uint8_t> out(4);
-    std::memcpy(out.data(), &p, 4);
+    std::vector<std::uint8_t> out;
+    appendU32(out, at.toPointer());
     return out;
 }
-
-void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 Guid randomGuid() {
     static std::random_device device;
     static std::mt19937_64 random(device());
     Guid g;
     for (std::size_t i = 0; i < g.bytes.size(); i += 8) {
-        const std::uint64_t r = random();
-        std::memcpy(g.bytes.data() + i, &r, 8);
+        writeLE<std::uint64_t>(g.bytes.data() + i, random());
     }
     g.bytes[7] = static_cast<std::uint8_t>((g.bytes[7] & 0x0F) | 0x40);  // version 4
     g.bytes[8] = static_cast<std::uint8_t>((g.bytes[8] & 0x3F) | 0x80);
@@ -343,10 +339,10 @@ void TableWriter::finish() {
     for (auto& t : trees_)
         if (t) t->flush();
     std::uint8_t* def = tx_.pageForWrite(table_.definitionPage);
-    putU32(def + T::kRowCountOffset, rowCount_);
-    putU32(def + T::kAutoNumberOffset, lastAutoNumber_);
+    writeU32(def + T::kRowCountOffset, rowCount_);
+    writeU32(def + T::kAutoNumberOffset, lastAutoNumber_);
     for (std::size_t i = 0; i < uniqueCounts_.size(); ++i)
-        putU32(def + T::kFixedHeaderSize + i * T::kRealIndexCountBlockSize + T::kRealIndexUniqueCountOffset,
+        writeU32(def + T::kFixedHeaderSize + i * T::kRealIndexCountBlockSize + T::kRealIndexUniqueCountOffset,
                uniqueCounts_[i]);
 }
 

@@ -138,4 +138,10 @@ bool equalIgnoringCase(std::string_view utf8a, std::string_view utf8b) {
     return equalIgnoringCase(fromUtf8(utf8a), fromUtf8(utf8b));
 }
 
+void appendCountedName(std::vector<std::uint8_t>& out, std::string_view utf8) {
+    const std::u16string text = fromUtf8(utf8);
+    appendU16(out, static_cast<std::uint16_t>(text.size() * 2));
+    for (char16_t c : text) appendU16(out, static_cast<std::uint16_t>(c));
+}
+
 }  // namespace jet

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jet {
 
@@ -25,6 +26,9 @@ std::string toUtf8(std::u16string_view text);
 // The same, appended to `out` (for writers of much text, which reuse one buffer).
 void appendUtf8(std::string& out, std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+// A name as definitions and property blobs store it: its length in bytes
+// (u16), then UTF-16LE.
+void appendCountedName(std::vector<std::uint8_t>& out, std::string_view utf8);
 
 // Letter case folded the way Jet compares names and text: upper and lower
 // case of the same letter are equal (Latin, Greek, Cyrillic, full width).

@@ -1,6 +1,7 @@
 #include "jet/usage_map_writer.h"
 
 #include "jet/bytes.h"
+#include "jet/data_page.h"
 #include "jet/error.h"
 #include "jet/format.h"
 
@@ -26,18 +27,10 @@ struct MapRow {
 
 MapRow mapRow(WriteTransaction& tx, RowAddress at, bool forWrite) {
     std::uint8_t* page = forWrite ? tx.pageForWrite(at.page) : const_cast<std::uint8_t*>(tx.page(at.page));
-    if (page[0] != format::page_type::kData) throw FormatError("a usage map points at a page that is not a data page");
-    const std::uint16_t count = readU16(page + dp::kRowCountOffset);
-    if (at.row >= count) throw FormatError("a usage map points at a row that does not exist");
-    const auto entryAt = [&](std::size_t i) { return readU16(page + dp::kRowTableOffset + 2 * i); };
-    const std::size_t offset = entryAt(at.row) & dp::kRowOffsetMask;
-    const std::size_t end = at.row == 0 ? format::kPageSize : (entryAt(at.row - 1) & dp::kRowOffsetMask);
-    if (offset >= end || end > format::kPageSize || end - offset < um::kInlineBitmapOffset)
-        throw FormatError("a usage map row is cut short");
-    return {page + offset, end - offset};
+    const auto [start, end] = RowTable(page, at.page).extent(at.row);
+    if (end - start < um::kInlineBitmapOffset) throw FormatError("a usage map row is cut short");
+    return {page + start, end - start};
 }
-
-void putU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool getBit(const std::uint8_t* bits, std::size_t k) { return bits[k / 8] & (1u << (k % 8)); }
 void setBit(std::uint8_t* bits, std::size_t k, bool on) {
@@ -77,7 +70,7 @@ std::uint32_t newBitmapPage(WriteTransaction& tx, bool global) {
     const std::uint32_t number = tx.appendPage();
     std::uint8_t* p = tx.pageForWrite(number);
     p[0] = format::page_type::kUsageMap;
-    p[1] = 0x01;
+    p[format::page_type::kMarkerOffset] = format::page_type::kMarker;
     if (global) std::memset(p + um::kBitmapPageDataOffset, 0xFF, format::kPageSize - um::kBitmapPageDataOffset);
     return number;
 }
@@ -91,7 +84,7 @@ void setReferenceBit(WriteTransaction& tx, RowAddress map, std::uint32_t page, b
     if (bitmapPage == 0) {
         if (value == global) return;  // no bitmap page: nothing owned, everything free
         bitmapPage = newBitmapPage(tx, global);
-        putU32(mapRow(tx, map, true).data + um::kReferencePagesOffset + 4 * j, bitmapPage);
+        writeU32(mapRow(tx, map, true).data + um::kReferencePagesOffset + 4 * j, bitmapPage);
         // The bitmap page is a page in use like any other.
         setMapBit(tx, RowAddress{format::write::kGlobalMapPage, format::write::kGlobalMapRow}, bitmapPage, false);
     }
@@ -140,7 +133,7 @@ void setMapBit(WriteTransaction& tx, RowAddress map, std::uint32_t page, bool va
     first -= first % 8;
     if (last - first < row.inlineBits()) {
         std::memset(bits, 0, row.size - um::kInlineBitmapOffset);
-        putU32(row.data + um::kInlineStartPageOffset, first);
+        writeU32(row.data + um::kInlineStartPageOffset, first);
         owned.push_back(page);
         for (auto p : owned) setBit(bits, p - first, true);
         return;
@@ -194,7 +187,7 @@ std::vector<std::uint32_t> usageMapPages(WriteTransaction& tx, RowAddress map) {
 std::vector<std::uint8_t> emptyUsageMapRow(std::uint32_t startPage) {
     std::vector<std::uint8_t> row(format::write::kUsageMapRowSize, 0);
     row[0] = um::kInlineBitmap;
-    putU32(row.data() + um::kInlineStartPageOffset, startPage);
+    writeU32(row.data() + um::kInlineStartPageOffset, startPage);
     return row;
 }
 

@@ -27,7 +27,7 @@ protected:
 
     // Creates tarv.mdb with the given tables and one row in each (the ledger
     // row holds `ledgerRow`, every other stored field empty).
-    void create(std::vector<jet::TableSpec> tables, const jet::ColumnValues& ledgerRow = {})
+    void create(std::vector<jet::NewTable> tables, const jet::ColumnValues& ledgerRow = {})
     {
         QFile::remove(folder.filePath("tarv.mdb"));
         jet::DatabaseCreator creator(folder.filePath("tarv.mdb").toStdString());
@@ -48,29 +48,29 @@ TEST_F(CreatedFileTest, EachBrokenPartGivesOneBoxInOrder)
 {
     struct Case {
         const char* name;
-        std::function<std::vector<jet::TableSpec>()> tables;
+        std::function<std::vector<jet::NewTable>()> tables;
         std::vector<QString> shown;
         bool queryOpen, tableOpen;
     };
-    const auto withColumn = [](const char* column, std::function<void(std::vector<jet::ColumnSpec>&,
-                                                                        std::vector<jet::ColumnSpec>::iterator)> change) {
+    const auto withColumn = [](const char* column, std::function<void(std::vector<jet::NewColumn>&,
+                                                                        std::vector<jet::NewColumn>::iterator)> change) {
         return [=] {
-            jet::TableSpec lodr = jettool::ledgerTable();
+            jet::NewTable lodr = jettool::ledgerTable();
             auto it = std::find_if(lodr.columns.begin(), lodr.columns.end(),
-                                   [&](const jet::ColumnSpec& c) { return c.name == column; });
+                                   [&](const jet::NewColumn& c) { return c.name == column; });
             change(lodr.columns, it);
-            return std::vector<jet::TableSpec>{lodr, jettool::userTable()};
+            return std::vector<jet::NewTable>{lodr, jettool::userTable()};
         };
     };
     const Case cases[] = {
-        {"no lodr", [] { return std::vector<jet::TableSpec>{jettool::userTable()}; }, {}, false, true},
+        {"no lodr", [] { return std::vector<jet::NewTable>{jettool::userTable()}; }, {}, false, true},
         {"no 收入", withColumn("收入", [](auto& cols, auto it) { cols.erase(it); }),
          {u"ADOQuery1: 未发现字段 '入库单价'"_qs}, false, true},
         {"数量1 as text", withColumn("数量1", [](auto&, auto it) { it->type = ct::kText; it->textChars = 10; }),
          {u"ADOQuery1: 字段 '入库数量' 类型不匹配, 希望类型: Integer, 实际类型: WideString."_qs}, false, true},
         {"日期 as a number", withColumn("日期", [](auto&, auto it) { it->type = ct::kDouble; }),
          {u"ADOQuery1: 字段 '日期' 类型不匹配, 希望类型: DateTime, 实际类型: Float."_qs}, false, true},
-        {"no new", [] { return std::vector<jet::TableSpec>{jettool::ledgerTable()}; }, {}, true, false},
+        {"no new", [] { return std::vector<jet::NewTable>{jettool::ledgerTable()}; }, {}, true, false},
     };
     for (const Case& c : cases) {
         create(c.tables());
@@ -89,15 +89,15 @@ TEST_F(CreatedFileTest, EachBrokenPartGivesOneBoxInOrder)
 
 TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
 {
-    jet::TableSpec lodr = jettool::ledgerTable();
+    jet::NewTable lodr = jettool::ledgerTable();
     for (auto& c : lodr.columns) {
         if (c.name == "数量2") c.type = ct::kInteger;   // 16 bits
         if (c.name == "收入") c.type = ct::kDouble;     // floating point
     }
-    jet::ColumnSpec id{"ID", ct::kLong};
+    jet::NewColumn id{"ID", ct::kLong};
     id.autoNumber = true;
     lodr.columns.insert(lodr.columns.begin(), id);
-    lodr.columns.push_back(jet::ColumnSpec{"备注", ct::kMemo});
+    lodr.columns.push_back(jet::NewColumn{"备注", ct::kMemo});
     create({lodr, jettool::userTable()});
     Tdm2 module;
     EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].toStdString());
@@ -119,7 +119,7 @@ TEST_F(CreatedFileTest, ColumnsOfOtherWidthsAndExtraColumnsStillBind)
 
 TEST_F(CreatedFileTest, AFloatingPointValueBeyondFourDecimalsKeepsItsSignAndSize)
 {
-    jet::TableSpec lodr = jettool::ledgerTable();
+    jet::NewTable lodr = jettool::ledgerTable();
     for (auto& c : lodr.columns)
         if (c.name == "收入") c.type = ct::kDouble;
     struct Case {

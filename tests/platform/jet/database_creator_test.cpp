@@ -102,13 +102,13 @@ namespace {
 TEST(LongValues, EverySizeReadsBackEverywhere) {
     testing_support::ScratchFolder folder;
     const auto path = folder.file("notes.mdb");
-    jet::TableSpec tableSpec;
-    tableSpec.name = "notes";
-    tableSpec.columns = {jettool::parseColumnSpec("id", "long"), jettool::parseColumnSpec("note", "memo"),
-                    jettool::parseColumnSpec("code", "text(5)"), jettool::parseColumnSpec("picture", "ole")};
+    jet::NewTable newTable;
+    newTable.name = "notes";
+    newTable.columns = {jettool::parseNewColumn("id", "long"), jettool::parseNewColumn("note", "memo"),
+                    jettool::parseNewColumn("code", "text(5)"), jettool::parseNewColumn("picture", "ole")};
     {
         jet::DatabaseCreator creator(path);
-        creator.addTable(tableSpec);
+        creator.addTable(newTable);
         creator.commit();
     }
     const auto text = [](std::size_t n, char16_t first) {

@@ -46,15 +46,15 @@ inline jet::ColumnValues ledgerRow(int n) {
 // `contractIndexColumns`, created with `rows` rows of ledgerRow().
 inline void createIndexedLedger(const std::string& path, int rows,
                                 std::vector<std::string> contractIndexColumns = {"合同号"}) {
-    auto tableSpec = jettool::ledgerTable();
-    jet::ColumnSpec id;
+    auto newTable = jettool::ledgerTable();
+    jet::NewColumn id;
     id.name = "ID";
     id.type = jet::format::column_type::kLong;
     id.autoNumber = true;
-    tableSpec.columns.insert(tableSpec.columns.begin(), id);
-    tableSpec.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", contractIndexColumns, false, false, false}};
+    newTable.columns.insert(newTable.columns.begin(), id);
+    newTable.indexes = {{"PrimaryKey", {"ID"}, true, false, false}, {"合同号", contractIndexColumns, false, false, false}};
     jet::DatabaseCreator creator(path);
-    creator.addTable(tableSpec);
+    creator.addTable(newTable);
     for (int n = 0; n < rows; ++n) creator.insertRow("lodr", ledgerRow(n));
     creator.commit();
 }

@@ -131,17 +131,17 @@ TEST_F(WriteRulesTest, AChangeOfARowOnADamagedPageIsRefused) {
 // ---------------------------------------------------------------------------
 // Required and AllowZeroLength, as Jet keeps them in the property blob.
 
-jet::TableSpec ruledTable() {
-    jet::TableSpec t;
+jet::NewTable ruledTable() {
+    jet::NewTable t;
     t.name = "Kunden";
-    jet::ColumnSpec id{"Nr", jet::format::column_type::kLong};
+    jet::NewColumn id{"Nr", jet::format::column_type::kLong};
     id.autoNumber = true;
-    jet::ColumnSpec name{"Name", jet::format::column_type::kText, 40};
+    jet::NewColumn name{"Name", jet::format::column_type::kText, 40};
     name.required = true;
-    jet::ColumnSpec city{"Ort", jet::format::column_type::kText, 40};
+    jet::NewColumn city{"Ort", jet::format::column_type::kText, 40};
     city.allowZeroLength = false;
-    jet::ColumnSpec note{"Notiz", jet::format::column_type::kMemo};
-    jet::ColumnSpec count{"Anzahl", jet::format::column_type::kLong};
+    jet::NewColumn note{"Notiz", jet::format::column_type::kMemo};
+    jet::NewColumn count{"Anzahl", jet::format::column_type::kLong};
     count.required = true;
     t.columns = {id, name, city, note, count};
     return t;
@@ -234,7 +234,7 @@ TEST_F(WriteRulesTest, OnlyEnforcedRelationshipsStopWrites) {
         {
             jet::DatabaseCreator creator(path);
             for (const char* name : {"Parent", "Child"}) {
-                jet::TableSpec t;
+                jet::NewTable t;
                 t.name = name;
                 t.columns = {{"Id", jet::format::column_type::kLong}};
                 creator.addTable(t);

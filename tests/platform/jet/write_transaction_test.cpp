@@ -101,6 +101,27 @@ TEST_F(WriteTransactionTest, WithoutCommitNothingIsWritten) {
     EXPECT_EQ(testing_support::readBytes(path), before);
 }
 
+#ifndef NDEBUG
+// A change made after commit() would be silently lost: the test build stops there.
+using WriteTransactionDeathTest = WriteTransactionTest;
+TEST_F(WriteTransactionDeathTest, AChangeAfterCommitStopsTheProgram) {
+    EXPECT_DEATH(
+        {
+            jet::WriteTransaction tx(fd, path, *log);
+            tx.commit();
+            tx.pageForWrite(1)[0] = 0xAA;
+        },
+        "after commit");
+    EXPECT_DEATH(
+        {
+            jet::WriteTransaction tx(fd, path, *log);
+            tx.commit();
+            tx.appendPage();
+        },
+        "after commit");
+}
+#endif
+
 TEST_F(WriteTransactionTest, ReadsPastTheEndAreRefused) {
     jet::WriteTransaction tx(fd, path, *log);
     EXPECT_THROW(tx.page(4), jet::IoError);
