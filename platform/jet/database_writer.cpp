@@ -106,17 +106,25 @@ std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const Column
     return base;
 }
 
+const TableRules& DatabaseWriter::rulesOf(const TableDef& table, bool othersWrote) {
+    if (othersWrote) rules_.clear();
+    auto& kept = rules_[table.name];
+    if (!kept) kept = std::make_unique<TableRules>(readTableRules(*database_, table));
+    return *kept;
+}
+
 template <class Change> void DatabaseWriter::inTransaction(std::string_view tableName, Change&& change) {
     try {
         WriteTransaction tx(fd_, path_, log_);
-        // Under the writers' lock every page is read afresh.
-        const Database::WriterTurn turn(*database_, true);
+        // What was read before is trusted only while the log shows that no
+        // other writer committed since our own last commit.
+        const Database::WriterTurn turn(*database_, tx.othersWrote());
         const TableDef& table = database_->table(tableName);
         const auto& header = database_->header();
         if (auto why = whyIndexesNotWritable(table, header.sortOrder, header.collationVersion))
             throw WriteRefused(ErrorKind::IndexNotWritable, "Rows of table \"" + table.name + "\" cannot be changed: " + *why,
                                {.file = path_, .table = table.name});
-        const TableRules rules = readTableRules(*database_, table);
+        const TableRules& rules = rulesOf(table, tx.othersWrote());
         if (!rules.enforcedRelationship.empty())
             throw WriteRefused(ErrorKind::EnforcedRelationship,
                                "Rows of table \"" + table.name +
@@ -131,6 +139,7 @@ template <class Change> void DatabaseWriter::inTransaction(std::string_view tabl
         tx.forEachWrittenPage([&](std::uint32_t number, const std::uint8_t* data) { written.emplace_back(number, data); });
         database_->noteOwnWrite(written, log_.changeMark());
     } catch (const FormatError& e) {
+        rules_.clear();
         database_->refresh();
         throw WriteRefused(ErrorKind::Damaged, "\"" + path_ + "\" is damaged (" + e.what() + "); nothing was changed",
                            {.file = path_});

@@ -32,6 +32,7 @@
 #include "value.h"
 #include "write_error.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@
 #include <vector>
 
 namespace jet {
+
+struct TableRules;
 
 // Values for some columns of a row, by column name. Columns not named are
 // Null in a new row and unchanged in an updated one.
@@ -82,6 +85,9 @@ public:
 private:
     template <class Change> void inTransaction(std::string_view table, Change&& change);
     std::vector<Value> rowValues(const TableDef& table, const ColumnValues& given, std::vector<Value> base);
+    // The table's rules, read once and kept while no other writer commits
+    // (this writer changes rows only, never the catalog or relationships).
+    const TableRules& rulesOf(const TableDef& table, bool othersWrote);
 
     std::string path_;
     int fd_ = -1;
@@ -89,6 +95,7 @@ private:
     CommitLog log_;
     std::optional<Database> database_;
     std::unique_ptr<LockFile> lockFile_;
+    std::map<std::string, std::unique_ptr<TableRules>, std::less<>> rules_;
 };
 
 }  // namespace jet
