@@ -109,7 +109,9 @@ std::vector<Value> DatabaseWriter::rowValues(const TableDef& table, const Column
 template <class Change> void DatabaseWriter::inTransaction(std::string_view tableName, Change&& change) {
     try {
         WriteTransaction tx(fd_, path_, log_);
-        // Under the writers' lock every page is read afresh.
+        // Under the writers' lock every page is read afresh: a program that
+        // writes the file without our log (another Jet engine) leaves no mark
+        // that would tell us what we read before is stale.
         const Database::WriterTurn turn(*database_, true);
         const TableDef& table = database_->table(tableName);
         const auto& header = database_->header();

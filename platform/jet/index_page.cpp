@@ -5,6 +5,7 @@
 #include "jet/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace jet {
@@ -39,14 +40,20 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
     const std::size_t prefixLength = readU16(page + ip::kPrefixLengthOffset);
     const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
     const std::uint8_t* data = page + ip::kEntryDataOffset;
+    // One allocation for the list and one per entry: this runs for every
+    // index page a write touches.
+    std::size_t count = 0;
+    for (std::size_t byte = 0; byte <= kCapacity / 8; ++byte) count += std::popcount(bitmap[byte]);
+    p.entries.reserve(count);
     std::size_t start = 0;
     for (std::size_t bit = 1; bit <= kCapacity; ++bit) {
         if (!(bitmap[bit / 8] & (1u << (bit % 8)))) continue;
+        const std::size_t prefix = p.entries.empty() ? 0 : prefixLength;
+        if (prefix > 0 && prefix > p.entries.front().size())
+            throw FormatError("an index page has a prefix longer than its entries");
         EntryBytes entry;
-        if (!p.entries.empty()) {
-            if (prefixLength > p.entries.front().size()) throw FormatError("an index page has a prefix longer than its entries");
-            entry.assign(p.entries.front().begin(), p.entries.front().begin() + prefixLength);
-        }
+        entry.reserve(prefix + (bit - start));
+        if (prefix > 0) entry.assign(p.entries.front().begin(), p.entries.front().begin() + prefix);
         entry.insert(entry.end(), data + start, data + bit);
         const std::size_t minimum = kPointerSize + (p.leaf ? 0 : ip::kNodeChildSize);
         if (entry.size() < minimum) throw FormatError("an index page has an entry shorter than its pointer");

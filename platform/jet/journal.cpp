@@ -2,6 +2,7 @@
 
 #include "jet/database_locks.h"
 #include "jet/fault_injection.h"
+#include "jet/file_io.h"
 #include "jet/format.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kRecordMagic = 0x4E585448;  // "HTXN"
 constexpr std::uint64_t kHeaderArea = 4096;        // records start here
 constexpr std::uint64_t kHintsOffset = 128;
-// A record's head (its entries included) ends in a checksum of what precedes it.
-constexpr std::size_t kHeadChecksumSize = sizeof(std::uint64_t);
 // Pre-allocated size; a log that has grown past it is checkpointed before
 // the next transaction.
 constexpr std::uint64_t kLogCapacity = 2u << 20;
@@ -72,7 +71,7 @@ struct RecordEntry {
 static_assert(sizeof(RecordEntry) == 24);
 
 std::uint64_t recordHeadSize(std::uint32_t count) {
-    return sizeof(RecordHead) + std::uint64_t(count) * sizeof(RecordEntry) + kHeadChecksumSize;
+    return sizeof(RecordHead) + std::uint64_t(count) * sizeof(RecordEntry) + 8;
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
@@ -80,45 +79,23 @@ std::uint64_t recordHeadSize(std::uint32_t count) {
 }
 
 void readExactly(int fd, void* into, std::size_t size, std::uint64_t offset, const std::string& path) {
-    auto* p = static_cast<std::uint8_t*>(into);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail("Cannot read", path);
-        if (n == 0) {
-            errno = EIO;
-            fail("Unexpected end of", path);
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
+    const long long n = file_io::readAt(fd, into, size, offset);
+    if (n < 0) fail("Cannot read", path);
+    if (std::size_t(n) < size) {
+        errno = EIO;
+        fail("Unexpected end of", path);
     }
 }
 
 // Reads what is there; returns the number of bytes read (short at the end).
 std::size_t readUpTo(int fd, void* into, std::size_t size, std::uint64_t offset, const std::string& path) {
-    auto* p = static_cast<std::uint8_t*>(into);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail("Cannot read", path);
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const long long n = file_io::readAt(fd, into, size, offset);
+    if (n < 0) fail("Cannot read", path);
+    return std::size_t(n);
 }
 
 void writeAllAt(int fd, const void* from, std::size_t size, std::uint64_t offset, const std::string& path) {
-    const auto* data = static_cast<const std::uint8_t*>(from);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("Cannot write", path);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
+    if (!file_io::writeAt(fd, from, size, offset)) fail("Cannot write", path);
 }
 
 std::string folderOf(const std::string& path) {
@@ -223,8 +200,8 @@ LogView readLog(int fd, const std::string& path) {
         std::vector<std::uint8_t> head(recordHeadSize(h.count));
         if (readUpTo(fd, head.data(), head.size(), offset, path) != head.size()) break;
         std::uint64_t stored;
-        std::memcpy(&stored, head.data() + head.size() - kHeadChecksumSize, kHeadChecksumSize);
-        if (stored != pageChecksum(head.data(), head.size() - kHeadChecksumSize)) break;
+        std::memcpy(&stored, head.data() + head.size() - 8, 8);
+        if (stored != pageChecksum(head.data(), head.size() - 8)) break;
         txn.entries.resize(h.count);
         std::memcpy(txn.entries.data(), head.data() + sizeof(RecordHead), h.count * sizeof(RecordEntry));
         if (txn.end() > fileSize) {
@@ -394,13 +371,13 @@ CommitLog::~CommitLog() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void CommitLog::openOrCreate(int dbFd) {
+bool CommitLog::openOrCreate(int dbFd) {
     if (fd_ >= 0) {
         // While we hold it open its inode number cannot go to another file.
         struct stat named {};
         if (::stat(path_.c_str(), &named) == 0 && std::uint64_t(named.st_dev) == dev_ &&
             std::uint64_t(named.st_ino) == ino_)
-            return;
+            return true;
         ::close(fd_);
         fd_ = -1;
         state_->known = false;
@@ -412,7 +389,10 @@ void CommitLog::openOrCreate(int dbFd) {
         ino_ = std::uint64_t(open.st_ino);
     };
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ >= 0) return remember();
+    if (fd_ >= 0) {
+        remember();
+        return false;
+    }
     if (errno != ENOENT) fail("Cannot open the journal", path_);
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd_ < 0) fail("Cannot create the journal", path_);
@@ -425,6 +405,7 @@ void CommitLog::openOrCreate(int dbFd) {
         writeAllAt(fd_, zeros.data(), zeros.size(), 0, path_);
         reset(dbFd);
         flushFolderOf(path_);
+        return false;
     } catch (...) {
         ::close(fd_);
         fd_ = -1;
@@ -466,8 +447,11 @@ std::uint64_t CommitLog::changeMark() const { return markOf(state_->fixed, state
 void CommitLog::writeHints() { writeAllAt(fd_, &state_->hints, sizeof(Hints), kHintsOffset, path_); }
 
 bool CommitLog::prepare(int dbFd) {
-    openOrCreate(dbFd);
-    othersWrote_ = !state_->known;
+    // A log opened or created afresh says nothing of what happened before
+    // it: another writer may have written, checkpointed and removed the old
+    // one, even though creating the new one leaves its state known.
+    const bool sameLog = openOrCreate(dbFd);
+    othersWrote_ = !sameLog || !state_->known;
     if (state_->known) {
         std::uint8_t area[kHintsOffset + sizeof(Hints)];
         readExactly(fd_, area, sizeof area, 0, path_);
@@ -526,8 +510,8 @@ void CommitLog::append(const std::vector<LoggedPage>& pages, std::uint64_t oldSi
         std::memcpy(&record[sizeof head + i * sizeof e], &e, sizeof e);
         std::memcpy(&record[headSize + std::size_t(i) * kPage], p.after, kPage);
     }
-    const std::uint64_t sum = pageChecksum(record.data(), headSize - kHeadChecksumSize);
-    std::memcpy(&record[headSize - kHeadChecksumSize], &sum, kHeadChecksumSize);
+    const std::uint64_t sum = pageChecksum(record.data(), headSize - 8);
+    std::memcpy(&record[headSize - 8], &sum, 8);
 
     state_->beforeLast = state_->hints;
     const std::uint64_t offset = state_->hints.end;
@@ -557,6 +541,8 @@ void CommitLog::withdrawLast() noexcept {
         state_->known = false;  // look at the file again next time
     }
 }
+
+void CommitLog::forget() noexcept { state_->known = false; }
 
 void CommitLog::checkpoint(int dbFd) {
     passWritePoint("database flush");

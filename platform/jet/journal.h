@@ -102,6 +102,9 @@ public:
     // written to the database (after they were put back). Best effort: a
     // record left behind is replayed later, which is a committed state too.
     void withdrawLast() noexcept;
+    // Forgets what this log was last known to hold: the next prepare() reads
+    // it again (and replays what the database lacks).
+    void forget() noexcept;
 
     // Flushes the database and empties the log.
     void checkpoint(int dbFd);
@@ -115,7 +118,8 @@ public:
 
 private:
     struct State;
-    void openOrCreate(int dbFd);
+    // Returns whether the log open before is still the one at its path.
+    bool openOrCreate(int dbFd);
     void reset(int dbFd);
     void writeHints();
 

@@ -1,5 +1,6 @@
 #include "jet/lock_file.h"
 
+#include "jet/file_io.h"
 #include "jet/write_error.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void LockFile::writeRecord(const std::string& machine, const std::string& user) 
     std::memcpy(record, machine.data(), std::min(machine.size(), kNameSize - 1));
     std::memcpy(record + kNameSize, user.data(), std::min(user.size(), kNameSize - 1));
     const off_t offset = static_cast<off_t>((slot_ - 1) * kRecordSize);
-    if (::pwrite(fd_, record, kRecordSize, offset) != static_cast<ssize_t>(kRecordSize))
+    if (!file_io::writeAt(fd_, record, kRecordSize, std::uint64_t(offset)))
         throw Error("Cannot write the lock file \"" + path_ + "\": " + std::strerror(errno));
 }
 

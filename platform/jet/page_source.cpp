@@ -1,5 +1,7 @@
 #include "jet/page_source.h"
 
+#include "jet/file_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -111,19 +113,11 @@ PageRef PageSource::load(std::uint32_t number) {
     } else {
         data.reset(new std::uint8_t[format::kPageSize], std::default_delete<std::uint8_t[]>());
     }
-    std::size_t done = 0;
-    const off_t base = off_t(number) * off_t(format::kPageSize);
-    while (done < format::kPageSize) {
-        const ssize_t n = ::pread(fd_, data.get() + done, format::kPageSize - done, base + off_t(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw cannotRead(path_, "cannot read page " + std::to_string(number));
-        }
-        if (n == 0)
-            throw FormatError("page " + std::to_string(number) +
-                              " lies beyond the end of the file (the file became shorter)");
-        done += std::size_t(n);
-    }
+    const long long n = file_io::readAt(fd_, data.get(), format::kPageSize, std::uint64_t(number) * format::kPageSize);
+    if (n < 0) throw cannotRead(path_, "cannot read page " + std::to_string(number));
+    if (n < static_cast<long long>(format::kPageSize))
+        throw FormatError("page " + std::to_string(number) +
+                          " lies beyond the end of the file (the file became shorter)");
     cache_[number] = data;
     ++cached_;
     return PageRef(std::move(data));

@@ -2,10 +2,10 @@
 
 #include "jet/database_locks.h"
 #include "jet/fault_injection.h"
+#include "jet/file_io.h"
 #include "jet/format.h"
 #include "jet/write_error.h"
 
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -22,16 +22,8 @@ std::uint64_t fileSize(int fd, const std::string& path) {
 }
 
 void writePage(int fd, const std::uint8_t* data, std::uint32_t number, const std::string& path) {
-    std::size_t left = format::kPageSize;
-    std::uint64_t offset = std::uint64_t(number) * format::kPageSize;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, data, left, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw IoError("Cannot write \"" + path + "\": " + std::strerror(errno ? errno : ENOSPC));
-        data += n;
-        left -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
+    if (!file_io::writeAt(fd, data, format::kPageSize, std::uint64_t(number) * format::kPageSize))
+        throw IoError("Cannot write \"" + path + "\": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -82,21 +74,15 @@ WriteTransaction::CachedPage& WriteTransaction::load(std::uint32_t number) {
         throw IoError("\"" + path_ + "\" has no page " + std::to_string(number));
     CachedPage cached;
     cached.data.resize(format::kPageSize);
-    std::size_t done = 0;
-    while (done < format::kPageSize) {
-        const ssize_t n = ::pread(fd_, cached.data.data() + done, format::kPageSize - done,
-                                  static_cast<off_t>(std::uint64_t(number) * format::kPageSize + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw IoError("Cannot read page " + std::to_string(number) + " of \"" + path_ + "\"");
-        done += static_cast<std::size_t>(n);
-    }
+    if (file_io::readAt(fd_, cached.data.data(), format::kPageSize, std::uint64_t(number) * format::kPageSize) !=
+        static_cast<long long>(format::kPageSize))
+        throw IoError("Cannot read page " + std::to_string(number) + " of \"" + path_ + "\"");
     return pages_.emplace(number, std::move(cached)).first->second;
 }
 
 const std::uint8_t* WriteTransaction::page(std::uint32_t number) { return load(number).data.data(); }
 
 std::uint8_t* WriteTransaction::pageForWrite(std::uint32_t number) {
-    assert(!committed_ && "a page changed after commit() would never be written");
     CachedPage& p = load(number);
     if (!p.dirty && !p.appended) p.original = p.data;
     p.dirty = true;
@@ -104,7 +90,6 @@ std::uint8_t* WriteTransaction::pageForWrite(std::uint32_t number) {
 }
 
 std::uint32_t WriteTransaction::appendPage() {
-    assert(!committed_ && "a page appended after commit() would never be written");
     if (pageCount_ >= format::kMaxPages)
         throw WriteRefused("\"" + path_ + "\" has reached the largest size of its format (2 GB)");
     const std::uint32_t number = pageCount_++;
@@ -119,7 +104,6 @@ std::uint32_t WriteTransaction::appendPage() {
 void WriteTransaction::writePages() {
     for (const auto& [number, p] : pages_) {
         if (!p.dirty) continue;
-        assert(number < pageCount_ && p.data.size() == format::kPageSize);
         passWritePoint("page write");
         writePage(fd_, p.data.data(), number, path_);
     }
@@ -133,7 +117,9 @@ void WriteTransaction::putBackOriginals() noexcept {
             throw IoError("Cannot restore the size of \"" + path_ + "\"");
         if (log_) log_->withdrawLast();
     } catch (const Error&) {
-        // The record stays in the log: the next writer replays it.
+        // The record stays in the log: the next writer replays it, this one
+        // too, since it no longer knows what the database holds.
+        if (log_) log_->forget();
     }
 }
 

@@ -218,6 +218,31 @@ TEST(ConcurrencyTest, TwoProcessesWritingAtOnceKeepEveryRowAndAReaderSeesOnlyCom
     EXPECT_FALSE(std::filesystem::exists(jet::lockFilePathFor(path)));  // the last one out removed it
 }
 
+// A writer keeps what it read between its own transactions; whatever another
+// writer commits meanwhile must still be seen, whether that writer is still
+// there or has closed (and so removed the journal) before the next write.
+TEST(ConcurrencyTest, AWriterSeesWhatAnotherCommittedBetweenItsOwnTransactions) {
+    for (const bool otherCloses : {false, true}) {
+        SCOPED_TRACE(otherCloses ? "the other writer closed" : "the other writer stays open");
+        testing_support::ScratchFolder folder;
+        const auto path = folder.file("tarv.mdb");
+        testing_support::createIndexedLedger(path, 5);
+        jet::DatabaseWriter first(path);
+        first.insertRow("lodr", testing_support::ledgerRow(100));
+        auto second = std::make_unique<jet::DatabaseWriter>(path);
+        for (int i = 0; i < 40; ++i) second->insertRow("lodr", testing_support::ledgerRow(200 + i));
+        if (otherCloses) second.reset();
+        first.insertRow("lodr", testing_support::ledgerRow(101));
+        auto& db = first.database();
+        EXPECT_EQ(db.readAll(db.table("lodr")).size(), 5u + 1 + 40 + 1);
+        EXPECT_EQ(jet::checkDatabase(db), std::vector<std::string>{});
+        second.reset();
+        auto reread = jet::Database::open(path);
+        EXPECT_EQ(reread.readAll(reread.table("lodr")).size(), 5u + 1 + 40 + 1);
+        EXPECT_EQ(jet::checkDatabase(reread), std::vector<std::string>{});
+    }
+}
+
 // A writer that died while it wrote a committed change into the file: the
 // change is in the journal, the file holds part of it.
 TEST(ReaderTest, NeverSeesAChangeAWriterLeftHalfWritten) {
