@@ -25,6 +25,8 @@ constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kRecordMagic = 0x4E585448;  // "HTXN"
 constexpr std::uint64_t kHeaderArea = 4096;        // records start here
 constexpr std::uint64_t kHintsOffset = 128;
+// A record's head (its entries included) ends in a checksum of what precedes it.
+constexpr std::size_t kHeadChecksumSize = sizeof(std::uint64_t);
 // Pre-allocated size; a log that has grown past it is checkpointed before
 // the next transaction.
 constexpr std::uint64_t kLogCapacity = 2u << 20;
@@ -71,7 +73,7 @@ struct RecordEntry {
 static_assert(sizeof(RecordEntry) == 24);
 
 std::uint64_t recordHeadSize(std::uint32_t count) {
-    return sizeof(RecordHead) + std::uint64_t(count) * sizeof(RecordEntry) + 8;
+    return sizeof(RecordHead) + std::uint64_t(count) * sizeof(RecordEntry) + kHeadChecksumSize;
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
@@ -200,8 +202,8 @@ LogView readLog(int fd, const std::string& path) {
         std::vector<std::uint8_t> head(recordHeadSize(h.count));
         if (readUpTo(fd, head.data(), head.size(), offset, path) != head.size()) break;
         std::uint64_t stored;
-        std::memcpy(&stored, head.data() + head.size() - 8, 8);
-        if (stored != pageChecksum(head.data(), head.size() - 8)) break;
+        std::memcpy(&stored, head.data() + head.size() - kHeadChecksumSize, kHeadChecksumSize);
+        if (stored != pageChecksum(head.data(), head.size() - kHeadChecksumSize)) break;
         txn.entries.resize(h.count);
         std::memcpy(txn.entries.data(), head.data() + sizeof(RecordHead), h.count * sizeof(RecordEntry));
         if (txn.end() > fileSize) {
@@ -510,8 +512,8 @@ void CommitLog::append(const std::vector<LoggedPage>& pages, std::uint64_t oldSi
         std::memcpy(&record[sizeof head + i * sizeof e], &e, sizeof e);
         std::memcpy(&record[headSize + std::size_t(i) * kPage], p.after, kPage);
     }
-    const std::uint64_t sum = pageChecksum(record.data(), headSize - 8);
-    std::memcpy(&record[headSize - 8], &sum, 8);
+    const std::uint64_t sum = pageChecksum(record.data(), headSize - kHeadChecksumSize);
+    std::memcpy(&record[headSize - kHeadChecksumSize], &sum, kHeadChecksumSize);
 
     state_->beforeLast = state_->hints;
     const std::uint64_t offset = state_->hints.end;

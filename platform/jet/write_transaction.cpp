@@ -6,6 +6,7 @@
 #include "jet/format.h"
 #include "jet/write_error.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -83,6 +84,7 @@ WriteTransaction::CachedPage& WriteTransaction::load(std::uint32_t number) {
 const std::uint8_t* WriteTransaction::page(std::uint32_t number) { return load(number).data.data(); }
 
 std::uint8_t* WriteTransaction::pageForWrite(std::uint32_t number) {
+    assert(!committed_ && "a page changed after commit() would never be written");
     CachedPage& p = load(number);
     if (!p.dirty && !p.appended) p.original = p.data;
     p.dirty = true;
@@ -90,6 +92,7 @@ std::uint8_t* WriteTransaction::pageForWrite(std::uint32_t number) {
 }
 
 std::uint32_t WriteTransaction::appendPage() {
+    assert(!committed_ && "a page appended after commit() would never be written");
     if (pageCount_ >= format::kMaxPages)
         throw WriteRefused("\"" + path_ + "\" has reached the largest size of its format (2 GB)");
     const std::uint32_t number = pageCount_++;
@@ -104,6 +107,7 @@ std::uint32_t WriteTransaction::appendPage() {
 void WriteTransaction::writePages() {
     for (const auto& [number, p] : pages_) {
         if (!p.dirty) continue;
+        assert(number < pageCount_ && p.data.size() == format::kPageSize);
         passWritePoint("page write");
         writePage(fd_, p.data.data(), number, path_);
     }
