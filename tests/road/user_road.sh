@@ -208,6 +208,17 @@ shoot 1-logged-in
 
 entry_page_shows() { [ "$(digest "$main" "$entry_label")" = "$entry_page_digest" ]; }
 
+# Presses "打印数据" on the print page and waits for the preview to be active
+# and to have made its pages; the preview's window is left in $preview.
+open_preview() {
+    tab $print_tab
+    on_page 517 20
+    preview=$(wait_window '^Print Preview$')
+    wait_active "$preview"
+    park_pointer
+    wait_pages "$preview"
+}
+
 # --- A new row on the entry page ----------------------------------------------
 
 step "add a row on the entry page"
@@ -223,13 +234,8 @@ shoot 2-row-saved
 # --- The whole ledger in the preview: pages, Esc ------------------------------
 
 step "preview the whole ledger"
-tab $print_tab
-on_page 517 20             # "打印数据"
-preview=$(wait_window '^Print Preview$')
-wait_active "$preview"
+open_preview
 in_front "$preview" "$main" || fail "the preview opened behind the main window"
-park_pointer
-wait_pages "$preview"
 shoot 3-preview
 first_page=$(digest "$preview")
 
@@ -259,12 +265,7 @@ xdotool type --delay 20 'ROAD-77'
 on_page 329 22             # "查询"
 
 step "preview the rows found"
-tab $print_tab
-on_page 517 20
-preview=$(wait_window '^Print Preview$')
-wait_active "$preview"
-park_pointer
-wait_pages "$preview"
+open_preview
 shoot 5-preview-found
 
 step "close the preview with its Close button"
@@ -280,12 +281,7 @@ entry_page_shows || fail "the entry page does not show after the Close button"
 # --- Print to a PDF file through the print dialog ------------------------------
 
 step "print the rows found to a PDF file"
-tab $print_tab
-on_page 517 20
-preview=$(wait_window '^Print Preview$')
-wait_active "$preview"
-park_pointer
-wait_pages "$preview"
+open_preview
 # Print, Setup, Close are the last three buttons.
 print_x=$(button_x "$preview" 3)
 click "$preview" "$print_x" 15
