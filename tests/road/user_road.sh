@@ -18,6 +18,7 @@
 set -euo pipefail
 
 program=$(realpath "$1")
+[ -f "$2" ] || { echo "FAILED: missing shared test file $2" >&2; exit 1; }
 fixture=$(realpath "$2")
 window_manager=openbox
 [ "${3:-}" = --no-window-manager ] && window_manager=none

@@ -8,6 +8,8 @@
 #include "jet/database.h"
 #include "jet/write_error.h"
 
+#include "tests/support/shared_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,7 +78,7 @@ TEST(JetErrorText, TheDataLayersOwnMessagesGetOneFullStop) {
 // The engine's own refusals carry their kind and file.
 TEST(JetErrorText, RealRefusalsOfTheEngineAreWordedByKind) {
     const std::string missing = (std::filesystem::temp_directory_path() / "no-such-folder-xyz/tarv.mdb").string();
-    const std::string jet3 = std::string(HALDRIN_SHARED_DIR) + "/jet4/fixtures/nwind97.mdb";
+    const std::string jet3 = testing_support::fixture("nwind97.mdb");
     const struct {
         std::string path;
         QString expected;
