@@ -2,8 +2,6 @@
 
 #include "data/dataset.h"
 
-#include <algorithm>
-
 namespace data {
 
 DataSource::DataSource(QString name) : name_(std::move(name)) {}
@@ -13,7 +11,7 @@ DataSource::~DataSource()
     if (dataSet_) dataSet_->notices_.detach(this);
     // Controls may outlive their source (a window's members go before its
     // child widgets): tell them, so none calls back into it.
-    for (DataLink* link : std::vector<DataLink*>(links_)) link->dataSourceDestroyed();
+    links_.forEach([](DataLink& link) { link.dataSourceDestroyed(); });
 }
 
 void DataSource::setDataSet(Dataset* dataSet)
@@ -33,24 +31,10 @@ bool DataSource::edit()
     return state == DatasetState::Edit || state == DatasetState::Insert;
 }
 
-void DataSource::addLink(DataLink* link)
-{
-    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
-}
+void DataSource::addLink(DataLink* link) { links_.add(link); }
 
-void DataSource::removeLink(DataLink* link)
-{
-    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
-}
+void DataSource::removeLink(DataLink* link) { links_.remove(link); }
 
-// Links may come and go while a notice runs: the notice goes to those that
-// were there when it began and are still there when their turn comes.
-void DataSource::forEachLink(const std::function<void(DataLink&)>& notice)
-{
-    const auto links = links_;
-    for (DataLink* link : links) {
-        if (std::find(links_.begin(), links_.end(), link) != links_.end()) notice(*link);
-    }
-}
+void DataSource::forEachLink(const std::function<void(DataLink&)>& notice) { links_.forEach(notice); }
 
 }  // namespace data

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/data_link.h"
+#include "data/notice_list.h"
 
 #include <QString>
 #include <functional>
-#include <vector>
 
 namespace data {
 
@@ -48,7 +48,7 @@ private:
     QString name_;
     Dataset* dataSet_ = nullptr;
     bool autoEdit_ = true;
-    std::vector<DataLink*> links_;
+    NoticeList<DataLink> links_;
 };
 
 }  // namespace data

@@ -2,31 +2,20 @@
 
 #include "data/data_source.h"
 
-#include <algorithm>
-
 namespace data {
 
 DatasetNotices::~DatasetNotices()
 {
-    for (DataSource* source : sources_) source->detachedFromDataset();
+    sources_.forEach([](DataSource& source) { source.detachedFromDataset(); });
 }
 
-void DatasetNotices::attach(DataSource* source)
-{
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
-}
+void DatasetNotices::attach(DataSource* source) { sources_.add(source); }
 
-void DatasetNotices::detach(DataSource* source)
-{
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
-}
+void DatasetNotices::detach(DataSource* source) { sources_.remove(source); }
 
-// A source may detach while a notice runs: the notice goes to those attached
-// when it began.
 void DatasetNotices::broadcast(const std::function<void(DataLink&)>& notice)
 {
-    const auto sources = sources_;
-    for (DataSource* source : sources) source->forEachLink(notice);
+    sources_.forEach([&notice](DataSource& source) { source.forEachLink(notice); });
 }
 
 void DatasetNotices::activeChanged(bool active)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/data_link.h"
+#include "data/notice_list.h"
 
 #include <functional>
-#include <vector>
 
 namespace data {
 
@@ -33,7 +33,7 @@ public:
 private:
     void broadcast(const std::function<void(DataLink&)>& notice);
 
-    std::vector<DataSource*> sources_;
+    NoticeList<DataSource> sources_;
 };
 
 }  // namespace data

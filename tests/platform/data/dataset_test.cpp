@@ -528,6 +528,45 @@ TEST_F(DatasetTest, ADataSourceOutlivingItsDatasetIsLeftEmpty)
     EXPECT_EQ(other.dataSet(), nullptr);
 }
 
+// Destroys a data source when it hears that the rows changed, as a window
+// closed by a notice takes its data source with it.
+struct DestroyingLink : DataLink {
+    std::unique_ptr<DataSource>* victim = nullptr;  // none until armed
+    void dataSetChanged() override
+    {
+        if (victim) victim->reset();
+    }
+};
+
+TEST_F(DatasetTest, ADataSourceDestroyedDuringANoticeHearsNoMore)
+{
+    struct Case {
+        const char* what;
+        bool destroysItsOwnSource;
+    };
+    for (const Case& c : {Case{"a link destroys a later source", false}, Case{"a link destroys its own source", true}}) {
+        SCOPED_TRACE(c.what);
+        DestroyingLink destroyer;
+        RecordingLink afterIt;
+        auto first = std::make_unique<DataSource>();
+        auto second = std::make_unique<DataSource>();
+        first->addLink(&destroyer);
+        (c.destroysItsOwnSource ? first : second)->addLink(&afterIt);
+        first->setDataSet(&query);
+        second->setDataSet(&query);
+        destroyer.victim = c.destroysItsOwnSource ? &first : &second;
+        afterIt.events.clear();
+
+        query.open();  // ASan reports any call into a destroyed source
+
+        EXPECT_FALSE(c.destroysItsOwnSource ? first : second);
+        EXPECT_EQ(afterIt.events, QStringList({"open", "state1"}));  // nothing after the source went
+        link.events.clear();
+        query.close();
+        EXPECT_EQ(link.events, QStringList({"close", "state0"}));  // the other sources still hear
+    }
+}
+
 TEST_F(DatasetTest, ConnectionTriesAfreshWhileClosedAndStaysOpenAcrossReopens)
 {
     engine->files.clear();
