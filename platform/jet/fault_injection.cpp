@@ -1,6 +1,7 @@
 #include "jet/fault_injection.h"
 
 #include "jet/write_error.h"
+#include "jet/write_points.h"
 
 #include <csignal>
 #include <string>
@@ -27,6 +28,8 @@ std::uint64_t writePointsPassed() { return g_passed; }
 void skipFlushesForTests(bool skip) { g_skipFlushes = skip; }
 bool flushesSkipped() { return g_skipFlushes; }
 
+// The write path's points, as test builds have them: throws IoError or ends
+// the process when the armed point is reached.
 void passWritePoint(const char* what) {
     ++g_passed;
     if (g_plan.atWritePoint == 0 || g_passed != g_plan.atWritePoint) return;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A hook for tests: makes the write path fail, or kill the process, at its
+// Test builds only: makes the write path fail, or kill the process, at its
 // Nth write point (a page written to the journal or the database, or a flush).
-// Off unless a test arms it; the write path only counts.
+// Off unless a test arms it; the write path only counts. The program and
+// jettool are linked without it (see write_points.h).
 
 #include <cstdint>
 
@@ -27,12 +28,7 @@ std::uint64_t writePointsPassed();
 
 // Tests of locking or of process kills, which do not need data to survive a
 // power loss, may skip the flushes to the disk (they still count as write
-// points). Never used outside tests.
+// points).
 void skipFlushesForTests(bool skip);
-bool flushesSkipped();
-
-// Called by the write path before each write point. Throws IoError or ends
-// the process when the armed point is reached.
-void passWritePoint(const char* what);
 
 }  // namespace jet

@@ -1,7 +1,7 @@
 #include "jet/journal.h"
 
 #include "jet/database_locks.h"
-#include "jet/fault_injection.h"
+#include "jet/write_points.h"
 #include "jet/file_io.h"
 #include "jet/format.h"
 
