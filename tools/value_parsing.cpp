@@ -76,7 +76,7 @@ double parseJetDate(const std::string& text) {
     if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo)) bad("a day of the calendar", text);
     if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) bad("a time of day (00:00:00 to 23:59:59)", text);
     t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = 12;
-    const double days = std::floor(double(::timegm(&t)) / 86400.0) + 25569.0;
+    const double days = std::floor(double(::timegm(&t)) / 86400.0) + double(jet::format::value::kDaysFrom1899To1970);
     const double time = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
     return days >= 0 ? days + time : days - time;  // before 1899-12-30 the time counts forward
 }

@@ -24,7 +24,7 @@ void civilFromDays(long long z, long long& year, unsigned& month, unsigned& day)
     year = static_cast<long long>(yoe) + era * 400 + (month <= 2);
 }
 
-constexpr long long kDaysFrom1899To1970 = 25569;
+constexpr long long kDaysFrom1899To1970 = jet::format::value::kDaysFrom1899To1970;
 
 void appendHex(std::string& out, const std::uint8_t* data, std::size_t size) {
     static const char digits[] = "0123456789ABCDEF";

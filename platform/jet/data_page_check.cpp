@@ -33,7 +33,7 @@ void checkRow(const TableDef& table, const RowLayout& layout, Bytes row, std::ve
 // follows it.
 void checkMovedRow(WriteTransaction& tx, const TableDef& table, const RowLayout& layout, const DataSlot& slot,
                    std::vector<ColumnSlice>& slices) {
-    if (slot.bytes.size() < 4) throw FormatError("a moved row's pointer is cut short");
+    if (slot.bytes.size() < format::kRowPointerSize) throw FormatError("a moved row's pointer is cut short");
     const RowAddress target = RowAddress::fromPointer(readU32(slot.bytes.data()));
     if (target.page == 0 || target.page >= tx.pageCount()) throw FormatError("a moved row points outside the file");
     const std::uint8_t* page = tx.page(target.page);

@@ -11,7 +11,7 @@ namespace jet {
 namespace {
 
 namespace dp = format::data_page;
-constexpr std::size_t kReservedOffset = 0x08;
+constexpr std::size_t kReservedOffset = dp::kReservedOffset;
 
 }  // namespace
 

@@ -18,7 +18,7 @@ namespace jet {
 namespace {
 
 // The fewest pages a database can have: header, global map, catalog.
-constexpr std::uint32_t kMinimumPages = 3;
+constexpr std::uint32_t kMinimumPages = format::kMinimumPages;
 
 Error cannotOpen(const std::string& path, const std::string& reason, ErrorKind kind = ErrorKind::NotADatabase) {
     return Error(kind, "Cannot open \"" + path + "\": " + reason, {.file = path});

@@ -92,7 +92,7 @@ double jetDateNow() {
     std::tm date = local;
     date.tm_hour = 12, date.tm_min = date.tm_sec = 0;
     const std::time_t noon = ::timegm(&date);
-    const double days = std::floor(double(noon) / 86400.0) + 25569.0;
+    const double days = std::floor(double(noon) / 86400.0) + double(format::value::kDaysFrom1899To1970);
     return days + secondsOfDay / 86400.0;
 }
 

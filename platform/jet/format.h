@@ -1,8 +1,15 @@
 #pragma once
 
-// Every offset, size and flag of the Jet 4.0 file format used by the engine.
-// Nothing else in the engine spells a format number; add new ones here, in the
-// section of the part of the engine that needs them.
+// Every offset, size, limit and marker of the Jet 4.0 file format that the
+// engine uses: pages, table definitions, rows, values, long values, usage
+// maps, index pages and the markers of index keys, the catalog, the .ldb lock
+// file, and what the writer puts into new structures. The engine names them
+// from here; add new ones here, in the section of the part that needs them.
+// Three kinds of number stay beside their code on purpose: the natural widths
+// of numbers (a Long is 4 bytes, a Double 8); the arithmetic of encodings (the
+// sign flips of index keys, the words of a Numeric, the text sort codes of
+// general_legacy_codes); and the layouts that are this program's own, not
+// Jet's (the redo log in journal.cpp, the lock bytes in database_locks.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +20,8 @@ namespace jet::format {
 // File geometry
 inline constexpr std::size_t kPageSize = 4096;
 inline constexpr std::uint32_t kMaxPages = 524288;  // 2 GiB
+// The header, the global usage map and the catalog's definition.
+inline constexpr std::uint32_t kMinimumPages = 3;
 
 // ---------------------------------------------------------------------------
 // Page 0: the database header
@@ -55,12 +64,14 @@ inline constexpr std::uint8_t kMarker = 0x01;
 // Row pointers: byte 0 the row number, bytes 1..3 the page number.
 inline constexpr std::uint32_t kRowPointerRowMask = 0xFF;
 inline constexpr unsigned kRowPointerPageShift = 8;
+inline constexpr std::size_t kRowPointerSize = 4;
 
 // ---------------------------------------------------------------------------
 // Data pages (also long-value pages and pages holding usage-map rows)
 namespace data_page {
 inline constexpr std::size_t kFreeSpaceOffset = 0x02;
 inline constexpr std::size_t kOwnerOffset = 0x04;
+inline constexpr std::size_t kReservedOffset = 0x08;
 inline constexpr std::size_t kRowCountOffset = 0x0C;
 inline constexpr std::size_t kRowTableOffset = 0x0E;
 inline constexpr std::size_t kRowTableEntrySize = 2;
@@ -114,6 +125,7 @@ inline constexpr std::size_t kRealIndexColumnsOffset = 4;
 inline constexpr std::size_t kRealIndexMaxColumns = 10;
 
 inline constexpr std::size_t kMaxColumns = 255;
+inline constexpr std::size_t kMaxNameChars = 64;     // of a table, column or index
 inline constexpr std::size_t kMaxTextChars = 255;    // a Text column's length in characters
 inline constexpr std::size_t kMaxBinaryBytes = 255;  // a Binary column's length in bytes
 inline constexpr int kMaxNumericPrecision = 28;
@@ -133,9 +145,12 @@ inline constexpr std::size_t kLogicalIndexFkOtherTableOffset = 17;
 inline constexpr std::size_t kLogicalIndexCascadeUpdateOffset = 21;
 inline constexpr std::size_t kLogicalIndexCascadeDeleteOffset = 22;
 inline constexpr std::size_t kLogicalIndexKindOffset = 23;
+inline constexpr std::uint32_t kNoForeignKeyIndex = 0xFFFFFFFF;  // at kLogicalIndexFkOtherIndexOffset
 
 inline constexpr std::size_t kLongValueMapEntrySize = 10;  // column, owned map, free map
 inline constexpr std::uint16_t kLongValueMapEnd = 0xFFFF;
+inline constexpr std::size_t kLongValueMapOwnedOffset = 2;
+inline constexpr std::size_t kLongValueMapFreeOffset = 6;
 }  // namespace tdef
 
 // Column type codes
@@ -189,6 +204,9 @@ inline constexpr std::size_t kNumericSize = 17;  // sign byte + 4 words, most si
 inline constexpr std::uint8_t kNumericNegative = 0x80;
 inline constexpr std::size_t kGuidSize = 16;
 inline constexpr std::uint8_t kCompressedTextMarker[2] = {0xFF, 0xFE};
+inline constexpr std::uint8_t kCompressedTextToggle = 0x00;  // switches between one and two bytes a character
+// Date/Time values count days from 1899-12-30; the Unix epoch is this day.
+inline constexpr long long kDaysFrom1899To1970 = 25569;
 }  // namespace value
 
 namespace long_value {
@@ -200,6 +218,10 @@ inline constexpr std::uint32_t kSingleRow = 0x40000000;
 inline constexpr std::uint32_t kChain = 0x00000000;
 inline constexpr std::size_t kFirstRowOffset = 4;
 inline constexpr std::size_t kChainPointerSize = 4;
+// What Jet writes: a value up to this length in one row, a longer one as a
+// chain of fragments holding this much data each (after the next pointer).
+inline constexpr std::size_t kSingleRowMax = 4076;
+inline constexpr std::size_t kChainFragmentData = 4072;
 }  // namespace long_value
 
 // ---------------------------------------------------------------------------
@@ -236,7 +258,20 @@ inline constexpr std::size_t kEntryBitmapLength = 453;
 inline constexpr std::size_t kEntryDataOffset = 0x1E0;
 inline constexpr std::size_t kLeafPointerSize = 4;   // 3-byte big-endian page, row
 inline constexpr std::size_t kNodeChildSize = 4;     // big-endian child page
+inline constexpr std::size_t kMaxPrefixLength = 255;
 }  // namespace index_page
+
+// Index keys: each value starts with a marker of its direction, or is a
+// single Null marker.
+namespace index_key {
+inline constexpr std::uint8_t kValueAscending = 0x7F;
+inline constexpr std::uint8_t kValueDescending = 0x80;
+inline constexpr std::uint8_t kNullAscending = 0x00;
+inline constexpr std::uint8_t kNullDescending = 0xFF;
+inline constexpr std::size_t kMaxTextChars = 255;   // of a text value in a key
+inline constexpr std::size_t kBinarySegment = 8;    // binary values go in segments of this many bytes
+inline constexpr std::uint8_t kSegmentContinues = 0x09;
+}  // namespace index_key
 
 // ---------------------------------------------------------------------------
 // The system catalog
@@ -264,10 +299,14 @@ inline constexpr char kPropertiesColumn[] = "LvProp";  // the entry's property b
 namespace property_blob {
 inline constexpr std::uint8_t kMagic[4] = {'M', 'R', '2', 0x00};
 inline constexpr std::size_t kChunkHeaderSize = 6;       // u32 length, u16 kind
+inline constexpr std::size_t kChunkKindOffset = 4;
 inline constexpr std::uint16_t kNamesChunk = 0x80;
 inline constexpr std::uint16_t kObjectChunk = 0x00;      // values of the object itself
 inline constexpr std::uint16_t kColumnChunk = 0x01;      // values of one column
 inline constexpr std::size_t kEntryHeaderSize = 8;       // u16 length, u8 DDL, u8 type, u16 name, u16 size
+inline constexpr std::size_t kEntryTypeOffset = 3;
+inline constexpr std::size_t kEntryNameOffset = 4;
+inline constexpr std::size_t kEntrySizeOffset = 6;
 inline constexpr char kRequired[] = "Required";
 inline constexpr char kAllowZeroLength[] = "AllowZeroLength";
 }  // namespace property_blob
@@ -282,6 +321,15 @@ inline constexpr char kReferencedTable[] = "szReferencedObject";
 // Attribute bit of a relationship whose referential integrity is not enforced.
 inline constexpr std::int32_t kNotEnforced = 0x00000002;
 }  // namespace relationship
+
+// The .ldb lock file beside the database: one record per opener. Opener k
+// (1 to kMaxUsers) holds the user lock kUserLockBase + k and writes record k - 1.
+namespace lock_file {
+inline constexpr std::uint64_t kUserLockBase = 0x10000000;
+inline constexpr int kMaxUsers = 255;
+inline constexpr std::size_t kRecordSize = 64;  // computer name, then user name
+inline constexpr std::size_t kNameSize = 32;    // NUL-terminated
+}  // namespace lock_file
 
 // ===========================================================================
 // Writing: values the writer puts into new or changed structures.

@@ -1,5 +1,6 @@
 #include "jet/index_keys.h"
 
+#include "jet/format.h"
 #include "jet/general_legacy_codes.h"
 
 #include <algorithm>
@@ -9,13 +10,13 @@
 namespace jet::keys {
 namespace {
 
-constexpr std::uint8_t kValueAscending = 0x7F;
-constexpr std::uint8_t kValueDescending = 0x80;
-constexpr std::uint8_t kNullAscending = 0x00;
-constexpr std::uint8_t kNullDescending = 0xFF;
-constexpr std::size_t kMaxTextChars = 255;
-constexpr std::size_t kBinarySegment = 8;
-constexpr std::uint8_t kSegmentContinues = 0x09;
+constexpr std::uint8_t kValueAscending = format::index_key::kValueAscending;
+constexpr std::uint8_t kValueDescending = format::index_key::kValueDescending;
+constexpr std::uint8_t kNullAscending = format::index_key::kNullAscending;
+constexpr std::uint8_t kNullDescending = format::index_key::kNullDescending;
+constexpr std::size_t kMaxTextChars = format::index_key::kMaxTextChars;
+constexpr std::size_t kBinarySegment = format::index_key::kBinarySegment;
+constexpr std::uint8_t kSegmentContinues = format::index_key::kSegmentContinues;
 
 void startValue(Bytes& key, Direction dir) {
     key.push_back(dir == Direction::Ascending ? kValueAscending : kValueDescending);

@@ -23,7 +23,7 @@ std::size_t sharedPrefix(const IndexPage& page) {
     const std::size_t limit = std::min(a.size(), b.size()) - pointerBytes;
     std::size_t n = 0;
     while (n < limit && a[n] == b[n]) ++n;
-    return std::min<std::size_t>(n, 255);
+    return std::min<std::size_t>(n, ip::kMaxPrefixLength);
 }
 
 }  // namespace

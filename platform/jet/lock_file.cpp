@@ -1,6 +1,7 @@
 #include "jet/lock_file.h"
 
 #include "jet/file_io.h"
+#include "jet/format.h"
 #include "jet/write_error.h"
 
 #include <algorithm>
@@ -13,10 +14,10 @@
 namespace jet {
 namespace {
 
-constexpr std::uint64_t kUserLockBase = 0x10000000;
-constexpr int kMaxUsers = 255;
-constexpr std::size_t kRecordSize = 64;
-constexpr std::size_t kNameSize = 32;
+constexpr std::uint64_t kUserLockBase = format::lock_file::kUserLockBase;
+constexpr int kMaxUsers = format::lock_file::kMaxUsers;
+constexpr std::size_t kRecordSize = format::lock_file::kRecordSize;
+constexpr std::size_t kNameSize = format::lock_file::kNameSize;
 // Opening and closing hold this byte, so that nobody takes a record in a file
 // that the last closer is removing.
 constexpr std::uint64_t kOpenCloseLock = kUserLockBase;
@@ -61,7 +62,7 @@ LockFile::LockFile(const std::string& databasePath, const std::string& userName)
     }
     if (!slotLock_.held()) {
         ::close(fd_);
-        throw Error("\"" + databasePath + "\" is open in 255 programs already");
+        throw Error("\"" + databasePath + "\" is open in " + std::to_string(kMaxUsers) + " programs already");
     }
     try {
         writeRecord(machineName(), userName);

@@ -12,7 +12,7 @@ namespace L = format::long_value;
 LongValueHeader readLongValueHeader(Bytes stored) {
     if (stored.size() < L::kHeaderSize) throw FormatError("a long value's header is cut short");
     const std::uint32_t word = readU32(stored.data());
-    return {word & L::kLengthMask, word & L::kKindMask, RowAddress::fromPointer(readU32(stored.data() + 4))};
+    return {word & L::kLengthMask, word & L::kKindMask, RowAddress::fromPointer(readU32(stored.data() + L::kFirstRowOffset))};
 }
 
 namespace {

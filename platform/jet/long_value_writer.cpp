@@ -12,8 +12,8 @@ namespace {
 
 namespace lv = format::long_value;
 namespace dp = format::data_page;
-constexpr std::size_t kSingleRowMax = 4076;        // the largest value Jet keeps in one row
-constexpr std::size_t kChainFragmentData = 4072;   // data bytes per fragment of a chain
+constexpr std::size_t kSingleRowMax = lv::kSingleRowMax;
+constexpr std::size_t kChainFragmentData = lv::kChainFragmentData;
 constexpr std::size_t kMaxChainLength = 1 << 20;   // a 2 GB file holds fewer fragments
 constexpr std::size_t kMinUsefulRoom = 64;         // less room than this is not worth a look
 

@@ -49,7 +49,7 @@ std::vector<PropertyGroup> parsePropertyBlob(Bytes blob) {
     std::vector<std::string> names;
     for (std::size_t chunk = sizeof P::kMagic; chunk < blob.size();) {
         const std::uint32_t length = in.u32(chunk);
-        const std::uint16_t kind = in.u16(chunk + 4);
+        const std::uint16_t kind = in.u16(chunk + P::kChunkKindOffset);
         if (length < P::kChunkHeaderSize) throw FormatError("a property blob has an empty chunk");
         in.require(chunk, length);
         const std::size_t end = chunk + length;
@@ -67,12 +67,12 @@ std::vector<PropertyGroup> parsePropertyBlob(Bytes blob) {
                 const std::uint16_t entryLength = in.u16(pos);
                 if (entryLength < P::kEntryHeaderSize || entryLength > end - pos)
                     throw FormatError("a property blob's entry is cut short");
-                const std::uint16_t nameIndex = in.u16(pos + 4);
-                const std::uint16_t size = in.u16(pos + 6);
+                const std::uint16_t nameIndex = in.u16(pos + P::kEntryNameOffset);
+                const std::uint16_t size = in.u16(pos + P::kEntrySizeOffset);
                 if (nameIndex >= names.size()) throw FormatError("a property blob names an unknown property");
                 if (size > entryLength - P::kEntryHeaderSize) throw FormatError("a property value is cut short");
                 const Bytes value = in.slice(pos + P::kEntryHeaderSize, size);
-                group.properties.push_back({names[nameIndex], in.u8(pos + 3), {value.begin(), value.end()}});
+                group.properties.push_back({names[nameIndex], in.u8(pos + P::kEntryTypeOffset), {value.begin(), value.end()}});
                 pos += entryLength;
             }
         }

@@ -127,8 +127,8 @@ void readLongValueMaps(const ByteReader& in, std::size_t offset, TableDef& table
         if (number == T::kLongValueMapEnd || offset + T::kLongValueMapEntrySize > in.size()) return;
         for (auto& c : table.columns) {
             if (c.number != number) continue;
-            c.longValueOwnedPages = RowAddress::fromPointer(in.u32(offset + 2));
-            c.longValueFreePages = RowAddress::fromPointer(in.u32(offset + 6));
+            c.longValueOwnedPages = RowAddress::fromPointer(in.u32(offset + T::kLongValueMapOwnedOffset));
+            c.longValueFreePages = RowAddress::fromPointer(in.u32(offset + T::kLongValueMapFreeOffset));
         }
         offset += T::kLongValueMapEntrySize;
     }

@@ -13,7 +13,7 @@ namespace {
 namespace C = format::column_type;
 namespace T = format::tdef;
 namespace W = format::write;
-constexpr std::size_t kMaxNameChars = 64;
+constexpr std::size_t kMaxNameChars = format::tdef::kMaxNameChars;
 // A table's own usage maps (owned pages, free-space pages) come first in its
 // placement, then one per index, then two per long-value column.
 constexpr std::size_t kTableMapRows = 2;
@@ -41,7 +41,7 @@ bool isVariable(std::uint8_t type) {
 void checkName(const std::string& what, const std::string& name) {
     const auto chars = fromUtf8(name).size();
     if (chars == 0 || chars > kMaxNameChars)
-        throw WriteRefused(what + " \"" + name + "\" must have 1 to 64 characters");
+        throw WriteRefused(what + " \"" + name + "\" must have 1 to " + std::to_string(kMaxNameChars) + " characters");
 }
 
 struct Out {
@@ -168,7 +168,7 @@ TableDef layOutTable(const NewTable& newTable, const TablePlacement& placement) 
 std::vector<std::uint8_t> encodeTableDefinition(const TableDef& t) {
     Out o;
     o.u8(format::page_type::kTableDefinition);
-    o.u8(0x01);
+    o.u8(format::page_type::kMarker);
     o.u16(0);  // free space, below
     o.u32(0);  // no continuation page
     o.u32(0);  // length, below
@@ -230,7 +230,7 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDef& t) {
         o.u32(l.number);
         o.u32(l.realIndex);
         o.u8(0);
-        o.u32(0xFFFFFFFF);  // not a foreign key
+        o.u32(T::kNoForeignKeyIndex);
         o.u32(0);
         o.u8(0), o.u8(0);
         o.u8(l.kind);

@@ -39,7 +39,7 @@ Bytes resolveRow(PageSource& pages, const TableDef& table, RowAddress address, P
         keepAlive = page.page();
         const Bytes row = page.row(address.row);
         if (!page.isOverflow(address.row)) return row;
-        if (row.size() < 4) throw FormatError("a moved row's pointer is cut short");
+        if (row.size() < format::kRowPointerSize) throw FormatError("a moved row's pointer is cut short");
         address = RowAddress::fromPointer(readU32(row.data()));
     }
     throw FormatError("a moved row of table '" + table.name + "' points in a loop");

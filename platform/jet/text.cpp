@@ -10,7 +10,7 @@ std::size_t decodeTextTo(Bytes stored, bool compressible, char16_t* out) {
     if (compressible && stored.size() >= 2 && stored[0] == marker[0] && stored[1] == marker[1]) {
         bool oneByte = true;
         for (std::size_t i = 2; i < stored.size();) {
-            if (stored[i] == 0x00) {
+            if (stored[i] == format::value::kCompressedTextToggle) {
                 oneByte = !oneByte;
                 ++i;
             } else if (oneByte) {
