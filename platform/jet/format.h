@@ -5,10 +5,12 @@
 // maps, index pages and the markers of index keys, the catalog, the .ldb lock
 // file, and what the writer puts into new structures. The engine names them
 // from here; add new ones here, in the section of the part that needs them.
-// Three kinds of number stay beside their code on purpose: the natural widths
-// of numbers (a Long is 4 bytes, a Double 8); the arithmetic of encodings (the
-// sign flips of index keys, the words of a Numeric, the text sort codes of
-// general_legacy_codes); and the layouts that are this program's own, not
+// Four kinds of number stay beside their code on purpose: the natural widths
+// of numbers and of the length fields read as such (a Long is 4 bytes, a u16
+// count 2); the arithmetic of encodings (the sign flips of index keys, the
+// words of a Numeric, the bits of a new usage map, the text sort codes of
+// general_legacy_codes); the columns of Jet's system tables, a schema listed
+// in system_tables.cpp; and the layouts that are this program's own, not
 // Jet's (the redo log in journal.cpp, the lock bytes in database_locks.h).
 
 #include <cstddef>

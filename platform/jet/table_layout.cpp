@@ -94,7 +94,7 @@ TableDef layOutTable(const NewTable& newTable, const TablePlacement& placement) 
             c.flags |= format::column_flag::kAutoNumber;
         }
         if (s.type == C::kText) {
-            if (s.textChars < 1 || s.textChars > T::kMaxTextChars) throw WriteRefused("Text column \"" + s.name + "\" must hold 1 to 255 characters");
+            if (s.textChars < 1 || s.textChars > T::kMaxTextChars) throw WriteRefused("Text column \"" + s.name + "\" must hold 1 to " + std::to_string(T::kMaxTextChars) + " characters");
             c.length = static_cast<std::uint16_t>(2 * s.textChars);
         } else if (s.type == C::kBinary) {
             if (s.textChars < 1 || s.textChars > T::kMaxBinaryBytes) throw WriteRefused("Binary column \"" + s.name + "\" must hold 1 to 255 bytes");
