@@ -244,8 +244,7 @@ void Form::updateNow()
     // What is painted before the window system shows the window is lost:
     // under a window manager that happens only once the manager has mapped
     // the window in its frame, some time after show(). Wait for it, handling
-    // window-system messages but no input (keys and clicks stay queued for
-    // later), then paint.
+    // window-system messages but no keys or clicks, then paint.
     if (QWindow* window = windowHandle()) {
         const QDeadlineTimer deadline(kExposureWaitMs);
         while (!window->isExposed() && !deadline.hasExpired()) {
