@@ -52,10 +52,12 @@ void BitBtn::setGlyph(const QString& path)
 void BitBtn::mousePressEvent(QMouseEvent* event)
 {
     // A left press takes the focus first; when the control being left refuses
-    // to let it go, the button stays up.
+    // to let it go, the button stays up. A press on a window not yet active
+    // is what activates it: the focus comes with the activation, and the
+    // press goes on.
     if (event->button() == Qt::LeftButton)
         setFocus(Qt::MouseFocusReason);
-    pressRefused_ = event->button() == Qt::LeftButton && !hasFocus();
+    pressRefused_ = event->button() == Qt::LeftButton && isActiveWindow() && !hasFocus();
     if (pressRefused_) {
         event->accept();
         return;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLayout>
 #include <QMenuBar>
@@ -18,12 +19,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <stdexcept>
 
 namespace ui {
 
 namespace {
+
+// How long updateNow() waits for the window system to show a window, and how
+// often it looks.
+constexpr int kExposureWaitMs = 2000;
+constexpr int kExposurePollMs = 5;
 
 // Runs a named handler when a widget reports a mouse button's release.
 class MouseUpBinding : public QObject {
@@ -234,11 +241,17 @@ void Form::setModalResult(ModalResult result)
 
 void Form::updateNow()
 {
-    // The first paint needs the window system to have mapped the window;
-    // wait for that (without handling input), then paint synchronously.
+    // What is painted before the window system shows the window is lost:
+    // under a window manager that happens only once the manager has mapped
+    // the window in its frame, some time after show(). Wait for it, handling
+    // window-system messages but no keys or clicks, then paint.
     if (QWindow* window = windowHandle()) {
-        for (int attempt = 0; attempt < 50 && !window->isExposed(); ++attempt)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        const QDeadlineTimer deadline(kExposureWaitMs);
+        while (!window->isExposed() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!window->isExposed())
+                QThread::msleep(kExposurePollMs);
+        }
     }
     repaint();
 }

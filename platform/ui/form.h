@@ -39,7 +39,9 @@ public:
     void setModalResult(ModalResult result);
     ModalResult modalResult() const { return modalResult_; }
 
-    // Paints the window's pending changes now, without a message loop.
+    // Paints the window's pending changes now, without a message loop: once
+    // the window system shows a window just shown (waiting for that a short
+    // while, handling no input), so that the picture is on screen on return.
     void updateNow();
 
     // The client area as laid out (below the menu bar, if there is one).

@@ -2,6 +2,7 @@
 // release, and the record buttons' effects on the edits.
 
 #include "tests/ledger_window/entry_page_fixture.h"
+#include "tests/platform/ui/focus_rectangle.h"
 
 #include "ui/action_list.h"
 
@@ -157,17 +158,6 @@ TEST_F(EntryPageTest, ButtonsAreEnabledWithTheirActions)
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
 
-// Pixels in the button-text colour along row `y` of a button as it paints.
-int inkAlongRow(ui::BitBtn* button, int y)
-{
-    const QImage image = button->grab().toImage();
-    const QRgb ink = button->palette().color(QPalette::ButtonText).rgb();
-    int count = 0;
-    for (int x = 0; x < image.width(); ++x)
-        count += image.pixel(x, y) == ink;
-    return count;
-}
-
 TEST_F(EntryPageTest, TheButtonWithTheKeyboardFocusShowsAFocusRectangle)
 {
     addRow({"HT-1", "C1", 10, 20000});
@@ -180,11 +170,9 @@ TEST_F(EntryPageTest, TheButtonWithTheKeyboardFocusShowsAFocusRectangle)
         ui::BitBtn* focused = qobject_cast<ui::BitBtn*>(QApplication::focusWidget());
         ASSERT_NE(focused, nullptr);
         for (ui::BitBtn* button : buttons) {
-            // The rectangle's top edge runs four pixels inside the button, in
-            // alternate pixels; no caption or picture reaches that row.
-            const int ink = inkAlongRow(button, 4);
+            const int ink = testing_support::focusRowInk(button);
             if (button == focused)
-                EXPECT_GE(ink, (button->width() - 8) / 2 - 1) << button->text().toStdString();
+                EXPECT_GE(ink, testing_support::dottedFocusRowInk(button)) << button->text().toStdString();
             else
                 EXPECT_EQ(ink, 0) << button->text().toStdString();
         }

@@ -5,13 +5,17 @@
 # caption. The program handles its input in the order given, so steps follow
 # each other without pauses; only windows and finished work are waited for.
 #
-#   log in; add a ledger row on the entry page; search for it; preview the
+#   start on a large ledger: the splash shows its picture, the keys pressed
+#   meanwhile reach no window, the login's focus rectangle follows Tab, and
+#   Esc at the login ends the program;
+#   then log in; add a ledger row on the entry page; search for it; preview the
 #   whole ledger from the print page, turn to the last page and back, close
 #   the preview with Esc; preview the rows found and close it with its Close
 #   button; print them to a PDF file through the print dialog; leave by the
 #   menu's exit command; read the ledger file back with mdb-export.
 #
-# Usage: user_road.sh PROGRAM LEDGER_FIXTURE [--no-window-manager]
+# Usage: user_road.sh PROGRAM LEDGER_FIXTURE LARGE_LEDGER_FIXTURE [--no-window-manager]
+# The large ledger keeps the splash up long enough to be looked at.
 # Without a window manager the windows are raised and focused by the program
 # alone, and the close box is left out (the window manager draws it).
 # Keeps the pictures of a failed run in $ROAD_KEEP (when set).
@@ -20,8 +24,10 @@ set -euo pipefail
 program=$(realpath "$1")
 [ -f "$2" ] || { echo "FAILED: missing shared test file $2" >&2; exit 1; }
 fixture=$(realpath "$2")
+large_fixture=$(realpath "$3")
 window_manager=openbox
-[ "${3:-}" = --no-window-manager ] && window_manager=none
+[ "${4:-}" = --no-window-manager ] && window_manager=none
+splash_picture=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../forms/pictures/splash.jpg")
 
 work=$(mktemp -d)
 pids=()
@@ -164,17 +170,84 @@ wait_pages() {
     wait_still "$1"
 }
 
-cp "$fixture" "$work/tarv.mdb"
-chmod u+w "$work/tarv.mdb"
-(
-    cd "$work"
-    # The print dialog offers a PDF file in the home folder. Leaks are the
-    # unit tests' to find; here the exit status is the program's own.
-    HOME="$work" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-        exec "$program"
-) >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+# Starts the program on a copy of the ledger $1, in $work; its process is
+# $program_pid.
+start_program() {
+    cp "$1" "$work/tarv.mdb"
+    chmod u+w "$work/tarv.mdb"
+    (
+        cd "$work"
+        # The print dialog offers a PDF file in the home folder. Leaks are the
+        # unit tests' to find; here the exit status is the program's own.
+        HOME="$work" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+            exec "$program"
+    ) >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+}
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+# Waits for the program to end and fails unless its exit status is 0.
+wait_program_end() {
+    wait_until 20 "the program did not end" program_ended
+    wait "$program_pid" || fail "the program ended with status $?"
+}
+
+# --- The splash and the login's buttons, on a large ledger ------------------------
+
+step "the splash shows its picture until the login window comes"
+start_program "$large_fixture"
+# The 300 x 200 splash stands in the middle of the 1280 x 1024 screen.
+splash_area=300x200+490+412
+# Whether the screen's middle shows the splash picture: next to no difference
+# (root mean square, 0 to 1) from the picture itself.
+splash_shows() {
+    import -window root -crop "$splash_area" +repage "$work/splash.png" 2>/dev/null || return 1
+    no_showing_window '^登录$' || fail "the login window came before the splash showed its picture"
+    compare -metric RMSE "$work/splash.png" "$splash_picture" null: 2>&1 |
+        awk -F'[()]' '{ exit !($2 != "" && $2 < 0.05) }'
+}
+wait_until 60 "the splash never showed its picture" splash_shows
+
+step "keys pressed during start-up reach no window"
+# Esc with the pointer over the splash (which has the keys where no window
+# manager hands them out): were it kept for the login window, it would end
+# the program there.
+no_showing_window '^登录$' || fail "the splash went before a key could be pressed on it"
+xdotool mousemove 640 512 key Escape
+login=$(wait_window '^登录$' 60)
+wait_active "$login"
+park_pointer
+wait_still "$login"
+program_ended && fail "a key pressed during start-up reached the login window"
+
+step "the login's focus rectangle follows Tab"
+# Pictures of "登录" and "取消", at 32, 128 and 136, 128 (75 x 25 each).
+login_buttons() { echo "$(digest "$login" 75x25+32+128) $(digest "$login" 75x25+136+128)"; }
+on_login_button=$(login_buttons)
+import -window "$login" "$work/login-focus-on-login.png" 2>/dev/null
+# Both pictures change as the focus goes from "登录" to "取消".
+moved_from() {
+    local before_login before_cancel now_login now_cancel
+    read -r before_login before_cancel <<<"$1"
+    read -r now_login now_cancel <<<"$(login_buttons)"
+    [ "$now_login" != "$before_login" ] && [ "$now_cancel" != "$before_cancel" ]
+}
+xdotool key Tab
+wait_until 10 "the focus rectangle did not move to '取消' with Tab" moved_from "$on_login_button"
+on_cancel_button=$(login_buttons)
+import -window "$login" "$work/login-focus-on-cancel.png" 2>/dev/null
+# Round the name box and the password box back to "登录".
+back_on_login() { [ "$(login_buttons)" = "$on_login_button" ]; }
+xdotool key Tab Tab Tab
+wait_until 10 "the focus rectangle did not come back to '登录' with Tab" back_on_login
+[ "$on_cancel_button" != "$on_login_button" ] || fail "the login's buttons look the same wherever the focus is"
+
+step "Esc at the login ends the program"
+xdotool key Escape
+wait_program_end
+wait_gone '^登录$'
+
+start_program "$fixture"
 
 # --- Log in ------------------------------------------------------------------
 
@@ -323,9 +396,7 @@ windows_before=$(showing_windows)
 xdotool key alt+m
 wait_until 10 "the menu did not open" menu_open
 xdotool key Up Return        # the last item: "退　　出"
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_until 20 "the program did not end" program_ended
-wait "$program_pid" || fail "the program ended with status $?"
+wait_program_end
 
 # --- The file, read by another program -----------------------------------------
 

@@ -1,4 +1,5 @@
 #include "tests/startup/store_fixture.h"
+#include "tests/platform/ui/focus_rectangle.h"
 
 #include "ledger_window/main.h"
 
@@ -74,6 +75,33 @@ TEST_F(StoreTest, LoginWindowHasTheLaidOutControlsAndTabOrder)
     EXPECT_EQ(order[2]->window(), denglu);
     EXPECT_TRUE(order[2] == denglu->ComboBox1 || denglu->ComboBox1->isAncestorOf(order[2]));
     EXPECT_EQ(order[3], denglu->MaskEdit1);
+}
+
+TEST_F(StoreTest, TheLoginButtonWithTheFocusShowsTheFocusRectangle)
+{
+    placeFixture("tarv_plain.mdb");
+    createStoreAndLogin();
+    denglu->show();
+    QApplication::setActiveWindow(denglu);
+    struct Step {
+        int tabs;   // pressed before the look
+        ui::BitBtn* focused;
+    };
+    // "登录" first, "取消" after one Tab, "登录" again after the Tabs round
+    // the name box and the password box.
+    for (const Step& step : {Step{0, denglu->BitBtn1}, Step{1, denglu->BitBtn2}, Step{3, denglu->BitBtn1}}) {
+        for (int i = 0; i < step.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), step.focused);
+        for (ui::BitBtn* button : {denglu->BitBtn1, denglu->BitBtn2}) {
+            SCOPED_TRACE(button->text().toStdString() + " with the focus on " + step.focused->text().toStdString());
+            const int ink = testing_support::focusRowInk(button);
+            if (button == step.focused)
+                EXPECT_GE(ink, testing_support::dottedFocusRowInk(button));
+            else
+                EXPECT_EQ(ink, 0);
+        }
+    }
 }
 
 TEST_F(StoreTest, CreationListsTheUserNamesInTableOrderAndSelectsTheFirst)
