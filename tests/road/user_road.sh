@@ -237,6 +237,19 @@ step "preview the whole ledger"
 open_preview
 in_front "$preview" "$main" || fail "the preview opened behind the main window"
 shoot 3-preview
+
+# A click on a window brings it to the front (without a window manager the
+# program raises it): the main window's status bar, beside the preview, and
+# then the preview's page, above the main window.
+step "click the main window, then the preview"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click "$main" 100 $((HEIGHT - 9))
+wait_active "$main"
+wait_until 5 "the main window clicked stays behind the preview" in_front "$main" "$preview"
+click "$preview" 250 60
+wait_active "$preview"
+wait_until 5 "the preview clicked stays behind the main window" in_front "$preview" "$main"
+park_pointer
 first_page=$(digest "$preview")
 
 step "turn to the last page and back"
