@@ -191,8 +191,8 @@ wait_gone '^登录$'
 
 # Places in the main window: the pages lie below the menu bar and the tab row,
 # their controls where the layouts put them.
-page_x=2
-page_y=42
+page_x=4
+page_y=41
 on_page() { click "$main" $((page_x + $1)) $((page_y + $2)); }
 tab() { click "$main" "$1" 30; }
 query_tab=115 print_tab=190
