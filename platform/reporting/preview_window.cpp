@@ -3,14 +3,14 @@
 #include "reporting/page_renderer.h"
 #include "reporting/painter_canvas.h"
 
+#include "placement/screen_centring.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -129,8 +129,7 @@ PreviewWindow::PreviewWindow(const ReportLayout& layout) : layout_(layout)
     returnTo_ = QApplication::activeWindow();
 
     resize(500, 500);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placement::centreOnScreenWhenShown(this);
     updatePageText();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/form.h"
 #include "ui/font_substitution.h"
 #include "ui/message_box.h"
+#include "ui/window_stacking.h"
 
 #include "data/error_display.h"
 #include "data/regional_settings.h"
@@ -146,6 +147,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return true;
     if (event->type() == QEvent::WindowActivate && receiver->isWidgetType())
         trackActiveWindow(static_cast<QWidget*>(receiver));
+    else if (event->type() == QEvent::MouseButtonPress && event->spontaneous() && receiver->isWidgetType())
+        raiseClickedWindow(static_cast<QWidget*>(receiver)->window());
     else if (event->type() == QEvent::ApplicationDeactivate)
         activations_.deactivated();
     try {

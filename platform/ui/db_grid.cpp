@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -237,6 +238,32 @@ void DbGrid::selectDatasetRow()
     const QModelIndex target = model_->index(row, column);
     if (target != currentIndex()) setCurrentIndex(target);
     currentField_ = model_->fieldAt(column);
+}
+
+void DbGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy) showWholeTopRow();
+}
+
+void DbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    showWholeTopRow();
+}
+
+void DbGrid::showWholeTopRow()
+{
+    // Scrolled to the end, the table view lines the last row up with the
+    // bottom edge and cuts the top row in half under the titles; the grid
+    // shows whole rows from the top and leaves the spare strip at the bottom.
+    QHeaderView* rows = verticalHeader();
+    const int topRow = verticalScrollBar()->value();
+    if (verticalScrollMode() != ScrollPerItem || topRow < 0 || topRow >= rows->count()) return;
+    const int wholeRowOffset = rows->sectionPosition(rows->logicalIndex(topRow));
+    if (rows->offset() == wholeRowOffset) return;
+    rows->setOffset(wholeRowOffset);
+    viewport()->update();
 }
 
 void DbGrid::applyFontMetrics()

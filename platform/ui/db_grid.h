@@ -51,6 +51,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     class Link;
@@ -67,6 +69,8 @@ private:
     void followDataset();
     void selectDatasetRow();
     void applyColumnWidths();
+    // Puts the row the scroll bar names at the top, whole.
+    void showWholeTopRow();
     // Row height, indicator width and column widths from the grid's font.
     void applyFontMetrics();
     void columnResizedByUser(int column, int oldWidth, int newWidth);

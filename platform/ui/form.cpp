@@ -6,7 +6,8 @@
 #include "ui/dialog_keys.h"
 #include "ui/flat_style.h"
 #include "ui/timer.h"
-#include "ui/window_placement.h"
+
+#include "placement/screen_centring.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -130,7 +131,7 @@ void Form::applyWindowSettings()
 
     const QString position = property("position").toString();
     if (position == QLatin1String("screenCenter"))
-        centreOnScreenWhenShown(this);
+        placement::centreOnScreenWhenShown(this);
     if (position == QLatin1String("designed"))
         move(property("designedLeft").toInt(), property("designedTop").toInt());
 }

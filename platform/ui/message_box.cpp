@@ -1,7 +1,8 @@
 #include "ui/message_box.h"
 
 #include "ui/application.h"
-#include "ui/window_placement.h"
+
+#include "placement/screen_centring.h"
 
 #include "data/error_display.h"
 
@@ -66,7 +67,7 @@ public:
         if (made.size() == 1)
             box.setEscapeButton(escapeButton);
         if (request.centredOnScreen)
-            centreOnScreenWhenShown(&box);
+            placement::centreOnScreenWhenShown(&box);
         box.exec();
         for (const auto& [pushButton, button] : made)
             if (box.clickedButton() == pushButton)

@@ -50,6 +50,32 @@ TEST_F(AppTest, MainWindowHasItsThreePagesWithTheEntryPageActive)
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
 }
 
+TEST_F(AppTest, SheetsHaveThePageControlsDisplayAreaAndThePagesFillThem)
+{
+    TForm1 form(nullptr);
+    form.show();
+    // Below the tab row, 4 pixels in from the page control's edges.
+    const QRect sheet(4, 24, 943, 431);
+    EXPECT_LT(form.PageControl1->tabBar()->geometry().bottom(), sheet.top());
+    for (QWidget* page : {form.TabSheet1, form.TabSheet3, form.TabSheet5}) {
+        form.PageControl1->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->geometry(), QRect(QPoint(0, 0), sheet.size())) << page->objectName().toStdString();
+        EXPECT_EQ(page->parentWidget()->geometry(), sheet) << page->objectName().toStdString();
+    }
+    // The query and print pages: the panel fills the sheet, and the search
+    // bar and the grid reach its bevel, 2 pixels in, on the right too.
+    const std::tuple<QWidget*, QWidget*, QWidget*> pages[] = {{form.Panel8, form.Panel9, form.DBGrid1},
+                                                              {form.Panel13, form.Panel14, form.DBGrid3}};
+    for (const auto& [panel, bar, grid] : pages) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), sheet.size()));
+        EXPECT_EQ(bar->geometry(), QRect(2, 2, 939, 39));
+        EXPECT_EQ(grid->geometry(), QRect(2, 50, 939, 379));
+        EXPECT_EQ(panel->width() - 2, bar->geometry().right() + 1);
+    }
+}
+
 TEST_F(AppTest, StatusBarHasFiveCentredPanelsTheLastReachingTheEnd)
 {
     TForm1 form(nullptr);

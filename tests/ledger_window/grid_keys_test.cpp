@@ -352,3 +352,60 @@ TEST_F(GridTest, AGridOutlivingItsLedgerShowsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows a grid shows stand whole below its title row, and the last row of
+// the ledger is wholly in view.
+void expectWholeRowsDownToTheLast(const ui::DbGrid& g, int lastRow)
+{
+    const int titlesBottom = g.horizontalHeader()->geometry().bottom() + 1;
+    const QRect rowsArea = g.viewport()->geometry();
+    for (int row = g.rowAt(0); row >= 0 && row <= lastRow; ++row) {
+        const int top = rowsArea.top() + g.rowViewportPosition(row);
+        if (top >= rowsArea.bottom()) break;
+        EXPECT_GE(top, titlesBottom) << "row " << row << " starts under the titles";
+    }
+    EXPECT_GE(g.rowViewportPosition(lastRow), 0);
+    EXPECT_LE(g.rowViewportPosition(lastRow) + g.rowHeight(lastRow), rowsArea.height())
+        << "the last row is cut at the bottom";
+}
+
+TEST_F(GridTest, TheLastRowReachedShowsWithWholeRowsAboveIt)
+{
+    for (int i = 0; i < 60; ++i) addRow(QStringLiteral("P-%1").arg(i));
+    form->BitBtn15->click();
+    const int lastRow = 63;
+    struct Case {
+        const char* how;
+        std::function<void()> reachTheEnd;
+    };
+    const Case cases[] = {
+        {"Ctrl+End in the grid",
+         [&] {
+             grid->setFocus();
+             press(Qt::Key_End, Qt::ControlModifier);
+         }},
+        {"a walk over the ledger, as the report makes",
+         [&] {
+             for (query().first(); !query().eof(); query().next()) QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (auto [page, g] : {std::pair{form->TabSheet3, form->DBGrid1}, std::pair{form->TabSheet5, form->DBGrid3}}) {
+            query().first();
+            form->PageControl1->setCurrentWidget(page);
+            c.reachTheEnd();
+            ASSERT_EQ(query().currentIndex(), lastRow);
+            for (ui::DbGrid* shown : {form->DBGrid1, form->DBGrid3}) {
+                form->PageControl1->setCurrentWidget(shown->parentWidget()->parentWidget());
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(shown->objectName().toStdString() + " after " + g->objectName().toStdString());
+                expectWholeRowsDownToTheLast(*shown, lastRow);
+            }
+        }
+    }
+}
+
+}  // namespace

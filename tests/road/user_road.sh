@@ -265,8 +265,8 @@ wait_gone '^登录$'
 
 # Places in the main window: the pages lie below the menu bar and the tab row,
 # their controls where the layouts put them.
-page_x=2
-page_y=42
+page_x=4
+page_y=41
 on_page() { click "$main" $((page_x + $1)) $((page_y + $2)); }
 tab() { click "$main" "$1" 30; }
 query_tab=115 print_tab=190
@@ -311,6 +311,19 @@ step "preview the whole ledger"
 open_preview
 in_front "$preview" "$main" || fail "the preview opened behind the main window"
 shoot 3-preview
+
+# A click on a window brings it to the front (without a window manager the
+# program raises it): the main window's status bar, beside the preview, and
+# then the preview's page, above the main window.
+step "click the main window, then the preview"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click "$main" 100 $((HEIGHT - 9))
+wait_active "$main"
+wait_until 5 "the main window clicked stays behind the preview" in_front "$main" "$preview"
+click "$preview" 250 60
+wait_active "$preview"
+wait_until 5 "the preview clicked stays behind the main window" in_front "$preview" "$main"
+park_pointer
 first_page=$(digest "$preview")
 
 step "turn to the last page and back"

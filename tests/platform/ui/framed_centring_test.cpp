@@ -2,6 +2,9 @@
 // frame round the window after it is shown, and the whole framed window ends
 // up centred. Runs under tests/platform/ui/under_window_manager.sh.
 
+#include "reporting/report.h"
+#include "tests/platform/reporting/memory_rows.h"
+#include "tests/platform/reporting/small_layout.h"
 #include "tests/platform/ui/centring.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
@@ -66,6 +69,25 @@ TEST(FramedCentring, AMessageBoxCentredOnTheScreen)
     });
     ui::showMessage(testing_support::deleteQuestion(true));
     EXPECT_TRUE(boxShown);
+}
+
+TEST(FramedCentring, TheReportPreviewIsCentredFrameIncluded)
+{
+    testing_support::MemoryRows rows;
+    reporting::Report report(testing_support::smallLayout(), rows);
+    bool previewShown = false;
+    QObject::connect(&report, &reporting::Report::previewOpened, [&](reporting::PreviewWindow* preview) {
+        QTimer::singleShot(0, preview, [&, preview] {
+            previewShown = true;
+            EXPECT_TRUE(waitFor([&] { return framed(*preview); })) << "no window manager framed the preview";
+            waitFor([&] { return centred(*preview); });
+            EXPECT_EQ(preview->size(), QSize(500, 500));
+            expectCentred(*preview);
+            preview->close();
+        });
+    });
+    report.preview();
+    EXPECT_TRUE(previewShown);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "tests/platform/ui/app_fixture.h"
 #include "tests/platform/ui/centring.h"
 
+#include "placement/screen_centring.h"
 #include "ui/form.h"
-#include "ui/window_placement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,8 +38,8 @@ TEST(WindowPlacement, CentredTopLeftSharesTheSpaceEqually)
         {{0, 0, 800, 600}, {900, 700}, {-50, -50}},       // larger than the screen
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ui::centredTopLeft(c.screen, c.frame), c.topLeft) << c.frame.width() << "x" << c.frame.height();
-        expectCentred(QRect(ui::centredTopLeft(c.screen, c.frame), c.frame), c.screen);
+        EXPECT_EQ(placement::centredTopLeft(c.screen, c.frame), c.topLeft) << c.frame.width() << "x" << c.frame.height();
+        expectCentred(QRect(placement::centredTopLeft(c.screen, c.frame), c.frame), c.screen);
     }
 }
 

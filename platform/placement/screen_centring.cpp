@@ -1,11 +1,11 @@
-#include "ui/window_placement.h"
+#include "placement/screen_centring.h"
 
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-namespace ui {
+namespace placement {
 
 QPoint centredTopLeft(const QRect& screen, const QSize& frame)
 {
@@ -92,4 +92,4 @@ void centreOnScreenWhenShown(QWidget* window)
     window->installEventFilter(new ScreenCentring(window));
 }
 
-}  // namespace ui
+}  // namespace placement

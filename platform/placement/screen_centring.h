@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace placement {
 
 // Where a window frame of `frame` size stands centred on `screen`: the space
 // left over is shared equally, the odd pixel going right and down.
@@ -18,4 +18,4 @@ QPoint centredTopLeft(const QRect& screen, const QSize& frame);
 // is centred again then.
 void centreOnScreenWhenShown(QWidget* window);
 
-}  // namespace ui
+}  // namespace placement
