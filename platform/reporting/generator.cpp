@@ -130,6 +130,7 @@ QString ReportGenerator::systemValue(SystemValueKind kind) const
 void ReportGenerator::finishPage()
 {
     if (page_) {
+        page_->shrinkToFit();   // a preview keeps thousands of them
         sink_(std::move(*page_));
         page_.reset();
     }
