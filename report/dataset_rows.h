@@ -6,7 +6,9 @@
 #include <QHash>
 
 // Lets the report walk a dataset: its moves, its end flag, its row count and
-// the display text of its fields, exactly as the grids show them.
+// the display text of its fields, exactly as the grids show them. During a
+// walk the controls bound to the dataset follow it once per display frame,
+// as often as a screen can show it.
 class DatasetRows : public reporting::RowSource {
 public:
     explicit DatasetRows(data::Dataset& dataset) : dataset_(dataset) {}
@@ -17,6 +19,8 @@ public:
     bool eof() const override { return dataset_.eof(); }
     int recordCount() const override { return dataset_.recordCount(); }
     QString displayText(const QString& field) const override;
+    void walkBegins() override;
+    void walkEnded() override { dataset_.endPacedMoves(); }
 
 private:
     data::Dataset& dataset_;

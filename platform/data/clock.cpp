@@ -10,6 +10,12 @@ Clock& installedClock()
     return clock;
 }
 
+SteadyClock& installedSteadyClock()
+{
+    static SteadyClock clock;
+    return clock;
+}
+
 }  // namespace
 
 QDateTime currentDateTime()
@@ -24,6 +30,19 @@ Clock setClock(Clock clock)
 {
     Clock previous = std::move(installedClock());
     installedClock() = std::move(clock);
+    return previous;
+}
+
+std::chrono::steady_clock::time_point steadyNow()
+{
+    const SteadyClock& clock = installedSteadyClock();
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+SteadyClock setSteadyClock(SteadyClock clock)
+{
+    SteadyClock previous = std::move(installedSteadyClock());
+    installedSteadyClock() = std::move(clock);
     return previous;
 }
 

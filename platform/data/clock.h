@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <chrono>
 #include <functional>
 
 namespace data {
@@ -20,5 +21,10 @@ QDate currentDate();
 // Puts `clock` in place of the system's (an empty one puts the system's
 // back); returns the clock it replaces.
 Clock setClock(Clock clock);
+
+// The time that only goes forward, for pacing work; settable like the clock.
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+std::chrono::steady_clock::time_point steadyNow();
+SteadyClock setSteadyClock(SteadyClock clock);
 
 }  // namespace data

@@ -73,6 +73,14 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
 
+    // A long walk over the rows (a report's) need not be followed step by
+    // step by the data-aware controls: between these two calls they follow
+    // its moves at most once per `frame`, and never for more than half of the
+    // walk's own time, each time to the row then current, and once more at
+    // the end, on the row the walk stopped on (see DatasetNotices).
+    void beginPacedMoves(std::chrono::nanoseconds frame) { notices_.beginPacing(frame); }
+    void endPacedMoves() { notices_.endPacing(); }
+
     bool isEmpty() const;
     bool canModify() const;
     int recordCount() const;

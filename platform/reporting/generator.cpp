@@ -28,6 +28,20 @@ ReportGenerator::ReportGenerator(const ReportLayout& layout, RowSource& rows, Da
 GenerationResult ReportGenerator::generate(GenerationMonitor& monitor, const PageSink& sink)
 {
     sink_ = sink;
+    rows_.walkBegins();
+    GenerationResult result;
+    try {
+        result = walk(monitor);
+    } catch (...) {
+        rows_.walkEnded();
+        throw;
+    }
+    rows_.walkEnded();
+    return result;
+}
+
+GenerationResult ReportGenerator::walk(GenerationMonitor& monitor)
+{
     std::optional<int> headerHeight;
     if (columnHeader_ >= 0)
         headerHeight = toHundredths(layout_.bands[columnHeader_].height);
@@ -116,6 +130,7 @@ QString ReportGenerator::systemValue(SystemValueKind kind) const
 void ReportGenerator::finishPage()
 {
     if (page_) {
+        page_->shrinkToFit();   // a preview keeps thousands of them
         sink_(std::move(*page_));
         page_.reset();
     }

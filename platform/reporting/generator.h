@@ -33,6 +33,7 @@ public:
     GenerationResult generate(GenerationMonitor& monitor, const PageSink& sink);
 
 private:
+    GenerationResult walk(GenerationMonitor& monitor);
     void print(int band);
     void printBandAt(int band, int top);
     QString systemValue(SystemValueKind kind) const;

@@ -11,6 +11,13 @@ void RecordedPage::addBand(int band, int top, const std::vector<QString>& values
     }
 }
 
+void RecordedPage::shrinkToFit()
+{
+    bands_.shrink_to_fit();
+    text_.squeeze();
+    ends_.shrink_to_fit();
+}
+
 QStringView RecordedPage::value(int index) const
 {
     const std::uint32_t begin = index == 0 ? 0 : ends_.at(index - 1);

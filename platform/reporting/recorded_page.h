@@ -24,6 +24,8 @@ public:
 
     int number() const { return number_; }
     void addBand(int band, int top, const std::vector<QString>& values);
+    // The page is complete: gives back the room kept for more bands.
+    void shrinkToFit();
 
     const std::vector<PrintedBand>& bands() const { return bands_; }
     QStringView value(int index) const;

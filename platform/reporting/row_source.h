@@ -17,6 +17,11 @@ public:
     virtual int recordCount() const = 0;
     // The text a field shows for the current row; empty when it cannot be read.
     virtual QString displayText(const QString& field) const = 0;
+    // A walk over the rows begins, and ends (completed, cancelled or failed).
+    // In between the rows move once per printed row; whatever shows them may
+    // follow at its own pace.
+    virtual void walkBegins() {}
+    virtual void walkEnded() {}
 };
 
 }  // namespace reporting

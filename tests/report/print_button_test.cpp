@@ -1,5 +1,6 @@
 // The print page's print button on the main window over a ledger in memory.
 
+#include "data/clock.h"
 #include "report/report.h"
 #include "reporting/display_list.h"
 #include "tests/ledger_window/ledger_window_fixture.h"
@@ -83,4 +84,92 @@ TEST_F(PrintButtonTest, ThePreviewOfTheModalMainWindowTakesInputAndClosingItShow
     });
     form->showModal();
     EXPECT_TRUE(paged);
+}
+
+// The print button over a ledger long enough for the walk to be watched:
+// the main window shows its print page, its grids and edits bound.
+class LongWalkTest : public PrintButtonTest {
+protected:
+    static constexpr int kRows = 300;
+
+    QList<QVariant> initialContracts() const override
+    {
+        QList<QVariant> contracts;
+        for (int row = 1; row <= kRows; ++row) contracts << QStringLiteral("HT-%1").arg(row);
+        return contracts;
+    }
+
+    void SetUp() override
+    {
+        PrintButtonTest::SetUp();
+        showWindow();
+        form->N12Click();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(LongWalkTest, AfterTheWalkTheGridsAndEditsShowTheLastRow)
+{
+    whenPreviewFinished([](Tqr1&, reporting::PreviewWindow& preview) { preview.close(); });
+    QTest::mouseClick(form->BitBtn21, Qt::LeftButton);
+
+    EXPECT_EQ(query().currentIndex(), kRows - 1);
+    EXPECT_EQ(form->DBGrid3->currentIndex().row(), kRows - 1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), kRows - 1);
+    EXPECT_EQ(form->DBEdit4->text(), QStringLiteral("HT-%1").arg(kRows));
+}
+
+TEST_F(LongWalkTest, TheGridFollowsTheWalkWithFarFewerPaintsThanRows)
+{
+    // A clock that moves on by a millisecond whenever it is read, so the
+    // pace of the walk does not depend on how fast the machine runs it.
+    std::chrono::steady_clock::time_point now{};
+    const data::SteadyClock systemClock = data::setSteadyClock([&] { return now += std::chrono::milliseconds(1); });
+    PaintCounter gridPaints(form->DBGrid3->viewport());
+    int paintsAtTheEnd = -1;
+    whenPreviewFinished([&](Tqr1&, reporting::PreviewWindow& preview) {
+        paintsAtTheEnd = gridPaints.paints;
+        preview.close();
+    });
+    QTest::mouseClick(form->BitBtn21, Qt::LeftButton);
+    data::setSteadyClock(systemClock);
+
+    EXPECT_GT(paintsAtTheEnd, 2) << "the grid shows the walk as it goes";
+    EXPECT_LT(paintsAtTheEnd, kRows / 5);
+}
+
+TEST_F(LongWalkTest, ClosingThePreviewDuringTheWalkStopsItBeforeTheNextRow)
+{
+    // Runs on every pass of the window messages, as the walk lets them run.
+    int rowAtClose = -1;
+    QTimer everyPass;
+    QObject::connect(&everyPass, &QTimer::timeout, [&] {
+        auto* report = form->findChild<Tqr1*>();
+        if (rowAtClose >= 0 || !report || !report->previewWindow() || query().currentIndex() < 100) return;
+        rowAtClose = query().currentIndex();
+        report->previewWindow()->close();
+    });
+    everyPass.start(0);
+    QTest::mouseClick(form->BitBtn21, Qt::LeftButton);   // returns once the walk has stopped
+
+    ASSERT_GE(rowAtClose, 100);
+    EXPECT_LT(rowAtClose, kRows - 1) << "closed during the walk";
+    EXPECT_EQ(query().currentIndex(), rowAtClose) << "no row walked after the close";
+    EXPECT_EQ(form->DBGrid3->currentIndex().row(), rowAtClose);
+    EXPECT_EQ(form->DBEdit4->text(), QStringLiteral("HT-%1").arg(rowAtClose + 1));
+    EXPECT_TRUE(form->findChildren<Tqr1*>().empty());
 }

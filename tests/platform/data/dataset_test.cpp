@@ -1,6 +1,7 @@
 // The dataset layer over a database held in memory: states, moves and their
 // flags, changing rows, the computed values' moments, notices, messages.
 
+#include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_source.h"
 #include "data/query.h"
@@ -30,9 +31,14 @@ struct RecordingLink : DataLink {
     QStringList events;
     bool refuseUpdate = false;
     std::function<void()> onUpdate;
+    std::function<void()> onMoved;
     void activeChanged(bool active) override { events << (active ? "open" : "close"); }
     void stateChanged(DatasetState s) override { events << QStringLiteral("state%1").arg(int(s)); }
-    void recordMoved(int d) override { events << QStringLiteral("moved%1").arg(d); }
+    void recordMoved(int d) override
+    {
+        events << QStringLiteral("moved%1").arg(d);
+        if (onMoved) onMoved();
+    }
     void dataSetChanged() override { events << "changed"; }
     void fieldChanged(Field& f) override { events << "field:" + f.fieldName(); }
     void updateData() override
@@ -670,6 +676,69 @@ TEST_F(DatasetTest, StateTableTransitions)
         row.event(query);
         EXPECT_EQ(query.state(), row.to) << row.name;
     }
+}
+
+// A walk's moves on a clock the test turns.
+class PacedMovesTest : public DatasetTest {
+public:
+    void SetUp() override
+    {
+        DatasetTest::SetUp();
+        systemClock = setSteadyClock([this] { return now; });
+        addRows({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}, {"H", 8}});
+        query.open();
+        link.events.clear();
+        query.beginPacedMoves(frame);
+    }
+    void TearDown() override { setSteadyClock(systemClock); }
+
+    // Moves on by one row at `ms` milliseconds on the clock.
+    void nextAt(int ms)
+    {
+        now = std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms));
+        query.next();
+    }
+
+    static constexpr std::chrono::milliseconds frame{16};
+    std::chrono::steady_clock::time_point now{};
+    SteadyClock systemClock;
+};
+
+TEST_F(PacedMovesTest, LinksFollowOncePerFrameToTheRowThenCurrentAndOnceMoreAtTheEnd)
+{
+    nextAt(0);     // told at once
+    nextAt(1);     // the links followed within 1 ms: held for a frame from then
+    nextAt(10);
+    EXPECT_EQ(link.events, QStringList({"moved1"}));
+    nextAt(17);    // one frame after the links caught up: the three moves as one
+    EXPECT_EQ(link.events, QStringList({"moved1", "moved3"}));
+    nextAt(18);
+    nextAt(19);
+    query.endPacedMoves();
+    EXPECT_EQ(link.events, QStringList({"moved1", "moved3", "moved2"}));
+    EXPECT_EQ(current(), "G");
+    nextAt(20);    // no longer paced
+    EXPECT_EQ(link.events.last(), "moved1");
+}
+
+TEST_F(PacedMovesTest, SlowFollowingGivesTheWalkTwiceItsTimeBeforeTheNext)
+{
+    link.onMoved = [this] { now += std::chrono::milliseconds(30); };   // the windows paint slowly
+    nextAt(0);     // told; the links take until 30 ms
+    nextAt(31);    // they took 31 ms: held until 31 + 62
+    nextAt(92);
+    EXPECT_EQ(link.events, QStringList({"moved1"}));
+    nextAt(93);
+    EXPECT_EQ(link.events, QStringList({"moved1", "moved3"}));
+}
+
+TEST_F(PacedMovesTest, AHeldMoveGoesOutBeforeAnyOtherNotice)
+{
+    nextAt(0);
+    nextAt(1);     // held
+    EXPECT_TRUE(source.edit());
+    EXPECT_EQ(link.events, QStringList({"moved1", "moved1", "state2"}));
+    EXPECT_EQ(current(), "C");
 }
 
 }  // namespace

@@ -168,3 +168,30 @@ TEST(ReportingGenerator, AFailingRowEndsTheWalkWithTheErrorKeepingFinishedPages)
                  std::runtime_error);
     EXPECT_EQ(delivered, std::vector<int>{1});
 }
+
+TEST(ReportingGenerator, TellsTheRowsWhenTheWalkBeginsAndEndsHoweverItEnds)
+{
+    struct Case {
+        const char* what;
+        int cancelAfterRuns;
+        int failAtRow;
+        QString end;
+    };
+    const Case cases[] = {
+        {"completed", -1, -1, "ended at row 12"},
+        {"cancelled", 3, -1, "ended at row 2"},
+        {"failed", -1, 6, "ended at row 6"},
+    };
+    const ReportLayout layout = testing_support::smallLayout();
+    for (const Case& c : cases) {
+        MemoryRows rows = ledger(12);
+        rows.failAtRow = c.failAtRow;
+        Watcher watcher;
+        watcher.cancelAfterRuns = c.cancelAfterRuns;
+        try {
+            generate(layout, rows, watcher);
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(rows.walkNotes, (std::vector<QString>{"begins after 0 first()", c.end})) << c.what;
+    }
+}

@@ -67,6 +67,12 @@ public:
     }
     int current() const { return current_; }
 
+    // What the walk told of its beginning and end: "begins at first() call
+    // N", "ended at row N".
+    std::vector<QString> walkNotes;
+    void walkBegins() override { walkNotes.push_back(QStringLiteral("begins after %1 first()").arg(firstCalls)); }
+    void walkEnded() override { walkNotes.push_back(QStringLiteral("ended at row %1").arg(current_)); }
+
 private:
     int size() const { return generated_ >= 0 ? generated_ : int(rows_.size()); }
 
