@@ -4,7 +4,7 @@
 // tests/platform/ui/under_window_manager.sh.
 
 #include "startup/logosrc.h"
-#include "ui/window_placement.h"
+#include "placement/screen_centring.h"
 
 #include <QApplication>
 #include <QImage>
@@ -43,7 +43,7 @@ TEST(SplashOnScreen, ThePictureIsOnTheScreenWhenThePaintReturns)
     // No message is handled from here on, as during start-up, so the window
     // may not know yet where the manager put it: look where it belongs, in
     // the middle of the screen, straight on the display.
-    const QRect shownAt(ui::centredTopLeft(splash.screen()->geometry(), splash.size()), splash.size());
+    const QRect shownAt(placement::centredTopLeft(splash.screen()->geometry(), splash.size()), splash.size());
     const auto expectPictureShown = [&](const char* when) {
         const QImage shown =
             splash.screen()->grabWindow(0, shownAt.x(), shownAt.y(), shownAt.width(), shownAt.height()).toImage();
