@@ -218,7 +218,8 @@ bool laterRecordFrom(int fd, const std::string& path, const FixedHeader& fixed, 
         const std::uint8_t* end = chunk.data() + got;
         while (const void* hit = ::memmem(p, std::size_t(end - p), &fixed.salt, sizeof fixed.salt)) {
             const auto pos = static_cast<const std::uint8_t*>(hit);
-            const auto record = recordAt(fd, path, fixed.salt, at + std::uint64_t(pos - chunk.data()) - kSaltAt, fileSize);
+            const std::uint64_t start = at + std::uint64_t(pos - chunk.data()) - kSaltAt;
+            const auto record = recordAt(fd, path, fixed.salt, start, fileSize);
             if (record && record->head.seq > lastSeq) return true;
             p = pos + 1;
         }

@@ -102,7 +102,8 @@ TEST_F(LeftoverJournal, ADamagedOrCutJournalTakesNoCommittedRowBack) {
     };
     for (const Damage& damage : damages) {
         // The next program a reader, then a writer.
-        for (const std::string& next : {"dump " + quoted(db) + " lodr", "insert " + quoted(db) + " lodr 合同号=NEXT"}) {
+        for (const std::string& next :
+             {"dump " + quoted(db) + " lodr", "insert " + quoted(db) + " lodr 合同号=NEXT"}) {
             SCOPED_TRACE(std::string(damage.name) + ", then " + next);
             auto damaged = intact;
             damage.apply(damaged);

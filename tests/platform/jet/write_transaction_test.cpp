@@ -281,10 +281,11 @@ TEST_F(WriteTransactionTest, AJournalThatLostRecordsIsNeverReplayed) {
         std::function<void(std::vector<std::uint8_t>&)> damage;
         jet::ErrorKind refusal;
     };
+    using K = jet::ErrorKind;
     const Case cases[] = {
-        {"a byte of the second record's head changed", [&](auto& b) { b[second] ^= 0x5A; }, jet::ErrorKind::JournalDamaged},
-        {"cut inside the second record's head", [&](auto& b) { b.resize(second + 20); }, jet::ErrorKind::JournalOutOfStep},
-        {"a byte of the third record's head changed", [&](auto& b) { b[third + 30] ^= 1; }, jet::ErrorKind::JournalOutOfStep},
+        {"a byte of the second record's head changed", [&](auto& b) { b[second] ^= 0x5A; }, K::JournalDamaged},
+        {"cut inside the second record's head", [&](auto& b) { b.resize(second + 20); }, K::JournalOutOfStep},
+        {"a byte of the third record's head changed", [&](auto& b) { b[third + 30] ^= 1; }, K::JournalOutOfStep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
