@@ -89,6 +89,11 @@ QString jetErrorText(const jet::Error& error)
         return QStringLiteral("数据库“%1”的日志文件“%2”已损坏，其中的更改既无法完成也无法撤销；两个文件都保持原样，"
                               "请从备份恢复后再更改数据库")
             .arg(file, name);
+    case K::JournalOutOfStep:
+        return QStringLiteral("日志文件“%1”与数据库“%2”现在的内容对不上（数据库可能是从备份复制回来的，或者日志已损坏），"
+                              "两个文件都没有改动；如果“%2”是有意从备份恢复的，请移走日志文件，"
+                              "否则请保留这两个文件并从备份恢复，然后再更改数据库")
+            .arg(name, file);
     case K::FileReplaced:
         return QStringLiteral("数据库“%1”在打开后被删除、改名或替换，未做任何更改；请重新打开它").arg(file);
     case K::Other:

@@ -41,7 +41,14 @@ Database Database::open(const std::string& path) {
 void Database::finishAbandonedWrite() {
     const int fd = pages_.fd();
     // Also a log with nothing missing from the file is tidied away.
-    const LogInspection log = inspectLog(path(), fd);
+    LogInspection log;
+    try {
+        log = inspectLog(path(), fd);
+    } catch (const Error&) {
+        // Looked at without the readers' lock, while writers may be at work:
+        // the first snapshot looks again under it, and refuses if need be.
+        return;
+    }
     const bool left = log.kind == LogInspection::Kind::Unapplied ||
                       (log.kind == LogInspection::Kind::None && log.present);
     if (!left || locks::anyWriterAlive(fd)) return;

@@ -33,6 +33,8 @@ enum class ErrorKind {
     FileFull,           // the file reached the largest size of its format
     JournalMismatch,    // the journal beside the file was written for another file (facts: file, name = journal)
     JournalDamaged,     // a change that reached the file cannot be finished or undone (facts: file, name = journal)
+    JournalOutOfStep,   // the file does not hold what the journal was written against: a copy restored over
+                        // it, or records lost from the journal (facts: file, name = journal)
     FileReplaced,       // the file was removed, renamed or replaced while open (facts: file)
 };
 

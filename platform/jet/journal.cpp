@@ -172,12 +172,59 @@ struct LogView {
     Hints hints{};
     std::vector<LoggedTxn> txns;
     std::uint64_t end = kHeaderArea;
+    // A record of this log lies past the first one that does not hold.
+    bool damagedInside = false;
     std::uint64_t lastSeq() const { return txns.empty() ? fixed.firstSeq - 1 : txns.back().head.seq; }
 };
 
 bool validFixedHeader(const FixedHeader& h) {
     return std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.version == kVersion && h.pageSize == kPage &&
            h.checksum == pageChecksum(reinterpret_cast<const std::uint8_t*>(&h), offsetof(FixedHeader, checksum));
+}
+
+// The record whose head starts at `offset`, when that head holds (its magic,
+// this log's salt, a sane page count and its checksum); its pages are not read.
+std::optional<LoggedTxn> recordAt(int fd, const std::string& path, std::uint64_t salt, std::uint64_t offset,
+                                  std::uint64_t fileSize) {
+    LoggedTxn txn;
+    txn.offset = offset;
+    if (readUpTo(fd, &txn.head, sizeof txn.head, offset, path) != sizeof txn.head) return std::nullopt;
+    const RecordHead& h = txn.head;
+    if (h.magic != kRecordMagic || h.salt != salt || h.count == 0 || h.count > format::kMaxPages) return std::nullopt;
+    std::vector<std::uint8_t> head(recordHeadSize(h.count));
+    if (readUpTo(fd, head.data(), head.size(), offset, path) != head.size()) return std::nullopt;
+    std::uint64_t stored;
+    std::memcpy(&stored, head.data() + head.size() - kHeadChecksumSize, kHeadChecksumSize);
+    if (stored != pageChecksum(head.data(), head.size() - kHeadChecksumSize)) return std::nullopt;
+    txn.entries.resize(h.count);
+    std::memcpy(txn.entries.data(), head.data() + sizeof(RecordHead), h.count * sizeof(RecordEntry));
+    txn.cutShort = txn.end() > fileSize;
+    return txn;
+}
+
+// Whether a record of this log with a sequence number after `lastSeq` starts
+// at or after `from`. Records are written one after the other and each is
+// flushed before the next is begun, so a crash only ever leaves the last one
+// unfinished: one that holds past one that does not means the log is damaged.
+bool laterRecordFrom(int fd, const std::string& path, const FixedHeader& fixed, std::uint64_t lastSeq,
+                     std::uint64_t from, std::uint64_t fileSize) {
+    // The salt is random: look for it, then for a whole record around it.
+    constexpr std::size_t kChunk = 1u << 20;
+    constexpr std::uint64_t kSaltAt = offsetof(RecordHead, salt);
+    std::vector<std::uint8_t> chunk(kChunk + sizeof(RecordHead));
+    for (std::uint64_t at = from + kSaltAt; at < fileSize; at += kChunk) {
+        const std::size_t got = readUpTo(fd, chunk.data(), chunk.size(), at, path);
+        const std::uint8_t* p = chunk.data();
+        const std::uint8_t* end = chunk.data() + got;
+        while (const void* hit = ::memmem(p, std::size_t(end - p), &fixed.salt, sizeof fixed.salt)) {
+            const auto pos = static_cast<const std::uint8_t*>(hit);
+            const std::uint64_t start = at + std::uint64_t(pos - chunk.data()) - kSaltAt;
+            const auto record = recordAt(fd, path, fixed.salt, start, fileSize);
+            if (record && record->head.seq > lastSeq) return true;
+            p = pos + 1;
+        }
+    }
+    return false;
 }
 
 LogView readLog(int fd, const std::string& path) {
@@ -190,32 +237,21 @@ LogView readLog(int fd, const std::string& path) {
     if (!view.headerValid) return view;
     const std::uint64_t fileSize = sizeOf(fd, path);
     std::uint64_t offset = kHeaderArea;
-    std::uint64_t seq = view.fixed.firstSeq;
-    for (;;) {
-        LoggedTxn txn;
-        txn.offset = offset;
-        if (readUpTo(fd, &txn.head, sizeof txn.head, offset, path) != sizeof txn.head) break;
-        const RecordHead& h = txn.head;
-        if (h.magic != kRecordMagic || h.salt != view.fixed.salt || h.seq != seq || h.count == 0 ||
-            h.count > format::kMaxPages)
-            break;
-        std::vector<std::uint8_t> head(recordHeadSize(h.count));
-        if (readUpTo(fd, head.data(), head.size(), offset, path) != head.size()) break;
-        std::uint64_t stored;
-        std::memcpy(&stored, head.data() + head.size() - kHeadChecksumSize, kHeadChecksumSize);
-        if (stored != pageChecksum(head.data(), head.size() - kHeadChecksumSize)) break;
-        txn.entries.resize(h.count);
-        std::memcpy(txn.entries.data(), head.data() + sizeof(RecordHead), h.count * sizeof(RecordEntry));
-        if (txn.end() > fileSize) {
-            txn.cutShort = true;
-            view.txns.push_back(std::move(txn));
-            break;
-        }
-        offset = txn.end();
-        ++seq;
-        view.txns.push_back(std::move(txn));
+    for (std::uint64_t seq = view.fixed.firstSeq;; ++seq) {
+        auto txn = recordAt(fd, path, view.fixed.salt, offset, fileSize);
+        if (!txn || txn->head.seq != seq) break;
+        view.txns.push_back(std::move(*txn));
+        if (view.txns.back().cutShort) break;
+        offset = view.txns.back().end();
     }
     view.end = view.txns.empty() ? offset : view.txns.back().end();
+    // Each append writes the hints with its record. Hints that name no other
+    // end than the records' own need no search: a record lost in the middle
+    // leaves them pointing past it.
+    const bool hintsAgree = view.hints.lastSeq == view.lastSeq() && view.hints.end == view.end;
+    const bool endsInsideARecord = !view.txns.empty() && view.txns.back().cutShort;
+    view.damagedInside = !hintsAgree && !endsInsideARecord &&
+                         laterRecordFrom(fd, path, view.fixed, view.lastSeq(), offset + 1, fileSize);
     return view;
 }
 
@@ -267,6 +303,51 @@ std::string damagedMessage(const std::string& logPath, const std::string& dbPath
            "database until they are repaired or restored from a backup";
 }
 
+JournalDamaged damagedInside(const std::string& logPath, const std::string& dbPath) {
+    return JournalDamaged(ErrorKind::JournalDamaged,
+                          "The journal \"" + logPath + "\" of \"" + dbPath +
+                              "\" is damaged: a record in it cannot be read, yet records after it can, so the "
+                              "changes it holds can be neither finished nor undone. Both files were left as they "
+                              "are; nothing will be written to the database until they are repaired or restored "
+                              "from a backup",
+                          {.file = dbPath, .name = logPath});
+}
+
+JournalOutOfStep outOfStep(const std::string& logPath, const std::string& dbPath, std::uint32_t page) {
+    return JournalOutOfStep(
+        ErrorKind::JournalOutOfStep,
+        "The journal \"" + logPath + "\" does not fit the database \"" + dbPath + "\" as it is now: page " +
+            std::to_string(page) +
+            " holds neither the content the journal's changes were made to nor their result (the database was "
+            "restored from a copy, or the journal is damaged), and replaying it would take changes back. Neither "
+            "file was changed, and \"" + dbPath +
+            "\" is not written while the journal is there: if the database was restored from a backup on purpose, "
+            "remove the journal; otherwise keep both files and restore them from a backup",
+        {.file = dbPath, .name = logPath});
+}
+
+// In the boot that wrote the log, every record reached the database before
+// the next one was written (a record whose pages were put back is withdrawn,
+// or else stays the last). So each page
+// the records name holds the result of the last record that changed it, or,
+// for the last record only, its content before or after (a writer may have
+// died while writing it). Returns the first page that holds anything else: a
+// replay would move it backwards. (After a restart nothing can be said: pages
+// written since the last flush may be lost or torn, and the replay mends them.)
+std::optional<std::uint32_t> pageOutOfStep(const std::vector<LoggedTxn>& txns, std::size_t kept, int dbFd,
+                                           const std::string& dbPath) {
+    if (kept == 0) return std::nullopt;
+    std::map<std::uint32_t, std::pair<std::size_t, RecordEntry>> lastChange;
+    for (std::size_t t = 0; t < kept; ++t)
+        for (const auto& e : txns[t].entries) lastChange[e.page] = {t, e};
+    for (const auto& [page, change] : lastChange) {
+        const auto& [t, e] = change;
+        const std::uint64_t now = sumOfPageAt(dbFd, page, dbPath);  // 0 past the end, as `before` of an added page
+        if (now != e.after && (t + 1 != kept || now != e.before)) return page;
+    }
+    return std::nullopt;
+}
+
 // The newest committed content of each page and the final size, reading the
 // records in order. The last record may be one whose writing never finished:
 // it is left out when the database shows none of it; any other record that
@@ -275,6 +356,7 @@ CommittedPages committedPages(const LogView& view, int logFd, const std::string&
                               const std::string& dbPath) {
     CommittedPages result;
     result.size = view.fixed.resetSize;
+    std::size_t kept = 0;
     for (std::size_t t = 0; t < view.txns.size(); ++t) {
         const LoggedTxn& txn = view.txns[t];
         auto images = imagesOf(txn, logFd, logPath);
@@ -300,7 +382,10 @@ CommittedPages committedPages(const LogView& view, int logFd, const std::string&
             result.pages[txn.entries[i].page] = std::move(page);
         }
         result.size = txn.head.newSize;
+        kept = t + 1;
     }
+    if (view.fixed.boot == currentBoot())
+        if (const auto page = pageOutOfStep(view.txns, kept, dbFd, dbPath)) throw outOfStep(logPath, dbPath, *page);
     return result;
 }
 
@@ -466,6 +551,7 @@ bool CommitLog::prepare(int dbFd) {
     bool replayed = false;
     if (!state_->known) {
         const LogView view = readLog(fd_, path_);
+        if (view.damagedInside) throw damagedInside(path_, databasePath_);
         if (!view.headerValid || view.txns.empty()) {
             // Nothing committed in it: ours to start afresh.
             state_->hints.lastSeq = view.headerValid ? view.lastSeq() : 0;
@@ -574,52 +660,90 @@ void CommitLog::close(int dbFd) {
 
 // ---------------------------------------------------------------------------
 
-LogInspection inspectLog(const std::string& databasePath, int dbFd, std::optional<std::uint64_t> knownMark) {
-    LogInspection result;
-    const std::string path = journalPathFor(databasePath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return result;
-    result.present = true;
-    try {
-        FixedHeader fixed{};
-        Hints hints{};
-        if (readUpTo(fd, &fixed, sizeof fixed, 0, path) == sizeof fixed &&
-            readUpTo(fd, &hints, sizeof hints, kHintsOffset, path) == sizeof hints && validFixedHeader(fixed))
-            result.changeMark = markOf(fixed, hints);
-        if (knownMark && *knownMark == result.changeMark) {
-            result.unchanged = true;
-        } else if (result.changeMark != 0) {
-            const LogView view = readLog(fd, path);
-            if (view.headerValid && !view.txns.empty()) {
-                if (std::string why = mismatch(view, dbFd, databasePath); !why.empty()) {
-                    result.kind = LogInspection::Kind::Foreign;
-                    result.reason = mismatchMessage(path, databasePath, why);
-                } else if (needsReplay(view, dbFd, databasePath)) {
-                    result.kind = LogInspection::Kind::Unapplied;
-                }
-            }
+namespace {
+
+using HeaderArea = std::array<std::uint8_t, kHintsOffset + sizeof(Hints)>;
+
+HeaderArea headerAreaOf(int fd, const std::string& path) {
+    HeaderArea area{};
+    readUpTo(fd, area.data(), area.size(), 0, path);
+    return area;
+}
+
+// A reader looks at the log while a writer may append to it or start it
+// afresh (the header changes with either): what it concludes, a refusal
+// included, holds only when the header stayed the same throughout.
+template <class Look> auto lookSteadily(int fd, const std::string& path, Look&& look) {
+    constexpr int kMostLooks = 8;
+    for (int attempt = 1;; ++attempt) {
+        const HeaderArea before = headerAreaOf(fd, path);
+        const bool last = attempt == kMostLooks;
+        try {
+            auto result = look();
+            if (last || headerAreaOf(fd, path) == before) return result;
+        } catch (const Error&) {
+            if (last || headerAreaOf(fd, path) == before) throw;
         }
+    }
+}
+
+// Closes the log whatever `use` does.
+template <class Use> auto withLogOpen(int fd, Use&& use) {
+    try {
+        auto result = use();
+        ::close(fd);
+        return result;
     } catch (...) {
         ::close(fd);
         throw;
     }
-    ::close(fd);
-    return result;
+}
+
+}  // namespace
+
+LogInspection inspectLog(const std::string& databasePath, int dbFd, std::optional<std::uint64_t> knownMark) {
+    const std::string path = journalPathFor(databasePath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    return withLogOpen(fd, [&] {
+        return lookSteadily(fd, path, [&] {
+            LogInspection result;
+            result.present = true;
+            FixedHeader fixed{};
+            Hints hints{};
+            if (readUpTo(fd, &fixed, sizeof fixed, 0, path) == sizeof fixed &&
+                readUpTo(fd, &hints, sizeof hints, kHintsOffset, path) == sizeof hints && validFixedHeader(fixed))
+                result.changeMark = markOf(fixed, hints);
+            if (knownMark && *knownMark == result.changeMark) {
+                result.unchanged = true;
+            } else if (result.changeMark != 0) {
+                const LogView view = readLog(fd, path);
+                if (view.damagedInside) throw damagedInside(path, databasePath);
+                if (view.headerValid && !view.txns.empty()) {
+                    if (std::string why = mismatch(view, dbFd, databasePath); !why.empty()) {
+                        result.kind = LogInspection::Kind::Foreign;
+                        result.reason = mismatchMessage(path, databasePath, why);
+                    } else if (needsReplay(view, dbFd, databasePath)) {
+                        result.kind = LogInspection::Kind::Unapplied;
+                    }
+                }
+            }
+            return result;
+        });
+    });
 }
 
 CommittedPages readCommittedPages(const std::string& databasePath, int dbFd) {
     const std::string path = journalPathFor(databasePath);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {{}, sizeOf(dbFd, databasePath)};
-    try {
-        const LogView view = readLog(fd, path);
-        CommittedPages pages = committedPages(view, fd, path, dbFd, databasePath);
-        ::close(fd);
-        return pages;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    return withLogOpen(fd, [&] {
+        return lookSteadily(fd, path, [&] {
+            const LogView view = readLog(fd, path);
+            if (view.damagedInside) throw damagedInside(path, databasePath);
+            return committedPages(view, fd, path, dbFd, databasePath);
+        });
+    });
 }
 
 bool recoverFromLog(const std::string& databasePath, int dbFd) {

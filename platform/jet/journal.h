@@ -19,7 +19,8 @@
 //   then the pages' new contents.
 // A record counts only when its header checksum, salt and sequence number
 // (one more than the record before it) hold; the first one that does not
-// ends the log. The file is pre-allocated and overwritten in place, so that
+// ends the log, unless a record that holds lies past it: then the log is
+// damaged. The file is pre-allocated and overwritten in place, so that
 // a flush of a record needs no change of the file's metadata.
 
 #include "jet/write_error.h"
@@ -43,6 +44,14 @@ public:
 // The log holds a transaction that reached the database but whose pages in
 // the log fail their checksums: neither file is touched any more.
 class JournalDamaged : public WriteRefused {
+public:
+    using WriteRefused::WriteRefused;
+};
+
+// The database does not hold what the log's records were written against
+// (a copy restored over it, or records lost from the log): replaying would
+// take changes back, so neither file is touched any more.
+class JournalOutOfStep : public WriteRefused {
 public:
     using WriteRefused::WriteRefused;
 };
@@ -87,9 +96,9 @@ public:
     // Makes the log ready for a transaction on the database open on `dbFd`:
     // creates it when there is none, replays committed transactions that
     // did not reach the database (a writer died), and checkpoints a full
-    // log. Returns whether anything was replayed. Throws JournalMismatch or
-    // JournalDamaged, and leaves both files alone, when the log cannot be
-    // trusted.
+    // log. Returns whether anything was replayed. Throws JournalMismatch,
+    // JournalDamaged or JournalOutOfStep, and leaves both files alone, when
+    // the log cannot be trusted.
     bool prepare(int dbFd);
     // Whether the last prepare() found that another writer (or nobody known)
     // wrote since this log's last commit: what was read before is stale.
@@ -147,11 +156,13 @@ struct LogInspection {
 };
 
 // Looks at the log without changing anything. Cheap when there is none or
-// its mark is still `knownMark`.
+// its mark is still `knownMark`. Throws JournalDamaged for a log damaged
+// inside (see above).
 LogInspection inspectLog(const std::string& databasePath, int dbFd,
                          std::optional<std::uint64_t> knownMark = std::nullopt);
 
-// The committed pages of a log found Unapplied (see inspectLog).
+// The committed pages of a log found Unapplied (see inspectLog). Throws
+// JournalDamaged or JournalOutOfStep when they cannot be trusted.
 CommittedPages readCommittedPages(const std::string& databasePath, int dbFd);
 
 // Brings the database up to date from a log left by a writer that died, and

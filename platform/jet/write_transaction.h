@@ -27,6 +27,11 @@
 //     been flushed). So a writer or reader that finds the last record
 //     applied needs nothing from the log; otherwise (or after a restart)
 //     every record is replayed, in order, before anything else is done.
+//   - Recovery never moves a page backwards: in the boot that wrote the log,
+//     each page its records name must hold the result of the last record
+//     that changed it (or, for the last record, its content before); a log
+//     with a record that holds past one that does not is damaged. Either way
+//     nothing is replayed and nothing is written.
 //   - The log names its database (device, inode, size, header page): one that
 //     names another file is never replayed, and the database is not written.
 //   - The open file must still be the file at its path: a database removed or

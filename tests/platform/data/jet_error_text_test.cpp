@@ -45,6 +45,7 @@ TEST(JetErrorText, EveryKindReadsInChineseAndNamesItsSubject) {
         {K::EnforcedRelationship, "合同号"},   {K::WriteFailed, "/data/tarv.mdb"},
         {K::FileFull, "/data/tarv.mdb"},       {K::Other, "/data/tarv.mdb"},
         {K::JournalMismatch, "/data/tarv.mdb"}, {K::JournalDamaged, "/data/tarv.mdb"},
+        {K::JournalOutOfStep, "/data/tarv.mdb"},
         {K::FileReplaced, "/data/tarv.mdb"},
         {static_cast<K>(999), "/data/tarv.mdb"},  // a kind added after this layer was written
     };

@@ -1,5 +1,6 @@
 // jettool's reading commands as the scripts and benchmarks call them.
 
+#include "tests/platform/jet/jettool_process.h"
 #include "tests/support/shared_files.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,9 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Outcome jettool(const std::string& arguments) {
-    Outcome outcome{-1, ""};
-    FILE* pipe = popen((std::string(JETTOOL_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+using testing_support::jettool;
+using testing_support::Outcome;
+using testing_support::quoted;
 
 TEST(Jettool, DumpsTablesAsTheReferenceDumps) {
     const auto dump = jettool("dump " + quoted(testing_support::fixture("tarv_plain.mdb")) + " lodr");

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,16 @@ std::vector<std::uint8_t> patternFile(std::uint32_t pages) {
     std::vector<std::uint8_t> bytes(pages * kPage);
     for (std::uint32_t p = 0; p < pages; ++p) std::fill_n(bytes.begin() + p * kPage, kPage, std::uint8_t(p));
     return bytes;
+}
+
+// The kind of the refusal `act` ends in, or nothing when it goes through.
+std::optional<jet::ErrorKind> refusalOf(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const jet::Error& e) {
+        return e.kind();
+    }
+    return std::nullopt;
 }
 
 class WriteTransactionTest : public testing::Test {
@@ -69,6 +80,13 @@ protected:
                     4 * kPage);
     }
     std::string journal() const { return jet::journalPathFor(path); }
+
+    // What each kind of program does with a journal it finds.
+    void writeThroughJournal() { jet::WriteTransaction(fd, path, *std::make_unique<jet::CommitLog>(path)); }
+    void recoverFromJournal() { jet::recoverUnfinishedWrite(fd, path); }
+    void readThroughJournal() {
+        if (jet::inspectLog(path, fd).kind == jet::LogInspection::Kind::Unapplied) jet::readCommittedPages(path, fd);
+    }
 
     testing_support::ScratchFolder folder;
     std::string path;
@@ -242,11 +260,52 @@ TEST_F(WriteTransactionTest, ADamagedJournalIsDroppedOnlyWhenItsChangeNeverReach
     }
 }
 
+// Three committed transactions, each of them in the file, and the journal
+// left behind; then records of it lost. Replaying what is left would take the
+// file back to an older state: nobody replays it, and nothing is written.
+TEST_F(WriteTransactionTest, AJournalThatLostRecordsIsNeverReplayed) {
+    for (std::uint8_t k = 1; k <= 3; ++k) {
+        jet::WriteTransaction tx(fd, path, *log);
+        tx.pageForWrite(1)[0] = 0x10 + k;  // every transaction changes page 1, as each changes a row count
+        tx.pageForWrite(2)[k] = 0x20 + k;
+        tx.commit();
+    }
+    log.reset();  // as a writer killed before it removes the journal leaves it
+    const auto fileNow = testing_support::readBytes(path);
+    const auto intact = testing_support::readBytes(journal());
+    const std::size_t recordSize = 40 + 2 * 24 + 8 + 2 * kPage, second = 4096 + recordSize, third = second + recordSize;
+    ASSERT_EQ(intact.size(), 2u << 20);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        jet::ErrorKind refusal;
+    };
+    using K = jet::ErrorKind;
+    const Case cases[] = {
+        {"a byte of the second record's head changed", [&](auto& b) { b[second] ^= 0x5A; }, K::JournalDamaged},
+        {"cut inside the second record's head", [&](auto& b) { b.resize(second + 20); }, K::JournalOutOfStep},
+        {"a byte of the third record's head changed", [&](auto& b) { b[third + 30] ^= 1; }, K::JournalOutOfStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto damaged = intact;
+        c.damage(damaged);
+        testing_support::writeBytes(journal(), damaged);
+        EXPECT_EQ(refusalOf([&] { writeThroughJournal(); }), c.refusal);
+        EXPECT_EQ(refusalOf([&] { recoverFromJournal(); }), c.refusal);
+        EXPECT_EQ(refusalOf([&] { readThroughJournal(); }), c.refusal);
+        EXPECT_EQ(testing_support::readBytes(path), fileNow);
+        EXPECT_EQ(testing_support::readBytes(journal()), damaged);
+    }
+}
+
 // A journal is only ever replayed into the file it was written for.
 TEST_F(WriteTransactionTest, AJournalOfAnotherFileIsLeftAloneAndWritingIsRefused) {
     struct Case {
         const char* name;
         std::function<void()> replace;
+        jet::ErrorKind refusal = jet::ErrorKind::JournalMismatch;
     };
     const auto copyInPlace = [&](const std::vector<std::uint8_t>& bytes) {
         // Same inode, other content: a backup restored over the file.
@@ -265,6 +324,11 @@ TEST_F(WriteTransactionTest, AJournalOfAnotherFileIsLeftAloneAndWritingIsRefused
              other[17] ^= 1;
              copyInPlace(other);
          }},
+        {"a backup of the same size and header page restored over it", [&] {
+             auto older = before;
+             older[3 * kPage + 5] ^= 1;  // page 3 before a change the journal's record builds on
+             copyInPlace(older);
+         }, jet::ErrorKind::JournalOutOfStep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,11 +343,13 @@ TEST_F(WriteTransactionTest, AJournalOfAnotherFileIsLeftAloneAndWritingIsRefused
         try {
             jet::recoverUnfinishedWrite(now, path);
             ADD_FAILURE() << "the journal was used";
-        } catch (const jet::JournalMismatch& e) {
+        } catch (const jet::WriteRefused& e) {
+            EXPECT_EQ(e.kind(), c.refusal);
             const std::string message = e.what();
             EXPECT_NE(message.find(journal()), std::string::npos) << message;
             EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
         }
+        EXPECT_THROW(jet::WriteTransaction(now, path, *std::make_unique<jet::CommitLog>(path)), jet::WriteRefused);
         ::close(now);
         EXPECT_EQ(testing_support::readBytes(path), fileNow);
         EXPECT_EQ(testing_support::readBytes(journal()), journalNow);
