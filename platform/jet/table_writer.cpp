@@ -75,6 +75,11 @@ TableWriter::TableWriter(WriteTransaction& tx, PageAllocator& allocator, const T
     : tx_(tx), allocator_(allocator), table_(table), longValues_(tx, allocator), trees_(table.realIndexes.size()),
       rowCount_(table.rowCount), lastAutoNumber_(table.lastAutoNumber) {
     for (const auto& index : table.realIndexes) uniqueCounts_.push_back(index.uniqueEntryCount);
+    // A table whose maps name pages the file does not hold is damaged (a
+    // copy cut short at a page boundary): the reader refuses it, and a
+    // write would build on the lost pages.
+    requireUsageMapInsideFile(tx, table.ownedPages);
+    requireUsageMapInsideFile(tx, table.freeSpacePages);
 }
 
 IndexTree& TableWriter::tree(std::size_t index) {
@@ -145,16 +150,21 @@ void TableWriter::flushInsertPage() {
 }
 
 RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
-    const auto usable = [&](std::uint32_t page) {
+    // The pages with room are pages of the table's own: anything else there
+    // means a damaged map, which the reader refuses too.
+    const auto requireOwnDataPage = [&](std::uint32_t page) {
         const std::uint8_t* p = tx_.page(page);
-        return p[0] == format::page_type::kData && readU32(p + dp::kOwnerOffset) == table_.definitionPage;
+        if (p[0] != format::page_type::kData || readU32(p + dp::kOwnerOffset) != table_.definitionPage)
+            throw FormatError("page " + std::to_string(page) + " of the free-space map of table '" + table_.name +
+                              "' does not belong to the table");
     };
     if (!insertLayout_ || !insertLayout_->fits(bytes.size())) {
         flushInsertPage();
         std::uint32_t page = 0;
         // The highest page with room, as Jet's own writers choose.
         const auto withRoom = usageMapPages(tx_, table_.freeSpacePages);
-        if (!withRoom.empty() && usable(withRoom.back())) {
+        if (!withRoom.empty()) {
+            requireOwnDataPage(withRoom.back());
             auto layout = parseCheckedDataPage(tx_, withRoom.back(), table_);
             if (layout.fits(bytes.size())) {
                 page = withRoom.back();

@@ -184,6 +184,31 @@ std::vector<std::uint32_t> usageMapPages(WriteTransaction& tx, RowAddress map) {
     return pages;
 }
 
+void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map) {
+    const std::uint32_t end = tx.pageCount();
+    const auto outside = [&](std::uint64_t page) {
+        return FormatError("a usage map names page " + std::to_string(page) + ", past the end of the file (" +
+                           std::to_string(end) + " pages)");
+    };
+    const MapRow row = mapRow(tx, map, false);
+    if (row.type() == um::kInlineBitmap) {
+        const std::uint32_t start = row.start();
+        for (std::size_t k = end > start ? end - start : 0; k < row.inlineBits(); ++k)
+            if (getBit(row.data + um::kInlineBitmapOffset, k)) throw outside(std::uint64_t(start) + k);
+        return;
+    }
+    for (std::size_t j = 0; j < row.referenceSlots(); ++j) {
+        const std::uint32_t bitmapPage = row.reference(j);
+        if (bitmapPage == 0) continue;
+        if (bitmapPage >= end) throw outside(bitmapPage);
+        const std::uint64_t first = std::uint64_t(j) * kBitsPerBitmapPage;
+        if (first + kBitsPerBitmapPage <= end) continue;
+        const std::uint8_t* bits = tx.page(bitmapPage) + um::kBitmapPageDataOffset;
+        for (std::uint64_t b = end > first ? end - first : 0; b < kBitsPerBitmapPage; ++b)
+            if (getBit(bits, b)) throw outside(first + b);
+    }
+}
+
 std::vector<std::uint8_t> emptyUsageMapRow(std::uint32_t startPage) {
     std::vector<std::uint8_t> row(format::write::kUsageMapRowSize, 0);
     row[0] = um::kInlineBitmap;
