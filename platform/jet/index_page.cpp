@@ -37,6 +37,7 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
     p.prev = readU32(page + ip::kPrevPageOffset);
     p.next = readU32(page + ip::kNextPageOffset);
     p.tail = readU32(page + ip::kTailPageOffset);
+    p.freeSpace = readU16(page + ip::kFreeSpaceOffset);
     const std::size_t prefixLength = readU16(page + ip::kPrefixLengthOffset);
     const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
     const std::uint8_t* data = page + ip::kEntryDataOffset;
@@ -60,6 +61,7 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
         p.entries.push_back(std::move(entry));
         start = bit;
     }
+    p.entryBytes = start;
     return p;
 }
 

@@ -19,6 +19,9 @@ struct IndexPage {
     std::uint32_t next = 0;
     std::uint32_t tail = 0;  // node pages: the last child, listed by no entry
     std::vector<EntryBytes> entries;
+    // As parsed: the page's free-space field, and the bytes its entries take.
+    std::uint16_t freeSpace = 0;
+    std::size_t entryBytes = 0;
 
     // FormatError when the page is not an index page or its entries are damaged.
     static IndexPage parse(const std::uint8_t* page);

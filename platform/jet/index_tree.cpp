@@ -1,6 +1,7 @@
 #include "jet/index_tree.h"
 
 #include "jet/error.h"
+#include "jet/index_page_check.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,7 +38,77 @@ IndexPage& IndexTree::load(std::uint32_t page) {
     if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
     IndexPage parsed = IndexPage::parse(tx_.page(page));
     if (parsed.owner != owner_) throw FormatError("an index page belongs to another table");
+    // Checked before anything is built on it: a damaged page is refused, not
+    // rewritten. Its rows' pages are read once per transaction at most.
+    const IndexPageRules rules(tx_.pageCount(), [this](RowAddress at) {
+        return isLiveRowOf(tx_.page(at.page), owner_, at.row);
+    });
+    rules.require(parsed, page);
+    fromFile_.insert(page);
     return pages_.emplace(page, std::move(parsed)).first->second;
+}
+
+const IndexPage& IndexTree::original(std::uint32_t page) {
+    auto it = originals_.find(page);
+    if (it != originals_.end()) return it->second;
+    if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
+    IndexPage parsed = IndexPage::parse(tx_.page(page));  // not written before flush()
+    if (parsed.owner != owner_) throw FormatError("an index page belongs to another table");
+    return originals_.emplace(page, std::move(parsed)).first->second;
+}
+
+EntryBytes IndexTree::originalSubtreeLast(std::uint32_t page) {
+    for (std::size_t depth = 0; depth <= kMaxDepth; ++depth) {
+        const IndexPage& p = original(page);
+        if (p.entries.empty()) throw FormatError("an index has an empty page below its root");
+        if (p.leaf) return p.entries.back();
+        page = p.tail ? p.tail : IndexPage::childOf(p.entries.back());
+    }
+    throw FormatError("an index tree loops");
+}
+
+// A page about to be rewritten must fit its neighbours as the check wants
+// them: its siblings link back to it and continue its order, its parent lists
+// it under its last entry, and (a node page) it lists each child under the
+// child's last entry. Only pages that change are looked at this closely:
+// checking every child of every page opened would read the whole index.
+void IndexTree::checkBeforeRewrite(std::uint32_t number) {
+    const auto damaged = [&](const std::string& what) {
+        return FormatError("index page " + std::to_string(number) + ": " + what);
+    };
+    const IndexPage page = original(number);
+    if (page.prev) {
+        const IndexPage& prev = original(page.prev);
+        if (prev.leaf != page.leaf || prev.next != number) throw damaged("its previous page does not link back to it");
+        if (page.leaf && !page.entries.empty() && !prev.entries.empty() && !(prev.entries.back() < page.entries.front()))
+            throw damaged("its entries are out of order with its previous page's");
+    }
+    if (page.next) {
+        const IndexPage& next = original(page.next);
+        if (next.leaf != page.leaf || next.prev != number) throw damaged("its next page does not link back to it");
+        if (page.leaf && !page.entries.empty() && !next.entries.empty() && !(page.entries.back() < next.entries.front()))
+            throw damaged("its entries are out of order with its next page's");
+    }
+    if (!page.leaf) {
+        std::vector<std::uint32_t> children;
+        for (const EntryBytes& e : page.entries) {
+            children.push_back(IndexPage::childOf(e));
+            if (originalSubtreeLast(children.back()) != IndexPage::withoutChild(e))
+                throw damaged("an entry is not the last entry of its child");
+        }
+        if (page.tail) children.push_back(page.tail);
+        // Leaves are linked in key order, so a node's leaves follow one another.
+        for (std::size_t i = 0; i + 1 < children.size(); ++i)
+            if (original(children[i]).leaf && original(children[i]).next != children[i + 1])
+                throw damaged("its leaves do not follow one another");
+    }
+    if (const auto up = parentOf_.find(number);
+        up != parentOf_.end() && fromFile_.count(up->second) && !page.entries.empty()) {
+        const IndexPage& parent = original(up->second);
+        for (const EntryBytes& e : parent.entries)
+            if (IndexPage::childOf(e) == number && IndexPage::withoutChild(e) != originalSubtreeLast(number))
+                throw damaged("its parent lists it under another entry than its last");
+    }
 }
 
 std::vector<IndexTree::Step> IndexTree::descend(const EntryBytes& entry) {
@@ -59,6 +130,7 @@ std::vector<IndexTree::Step> IndexTree::descend(const EntryBytes& entry) {
         else if (!p.entries.empty()) child = IndexPage::childOf(p.entries[--i]);
         else throw FormatError("an index node page has no children");
         path.push_back({page, i});
+        parentOf_.emplace(child, page);
         page = child;
     }
 }
@@ -210,6 +282,7 @@ void IndexTree::removeEmptyPage(std::vector<Step>& path, std::size_t level) {
         markDirty(gone.next);
     }
     removeFromUsageMap(tx_, usageMap_, pageNo);
+    if (fromFile_.count(pageNo)) original(pageNo);  // kept for the checks before rewriting: release() wipes it
     allocator_.release(pageNo);
     pages_.erase(pageNo);
     dirty_.erase(pageNo);
@@ -249,6 +322,8 @@ void IndexTree::removeEmptyPage(std::vector<Step>& path, std::size_t level) {
 }
 
 void IndexTree::flush() {
+    for (std::uint32_t page : dirty_)
+        if (fromFile_.count(page)) checkBeforeRewrite(page);
     for (std::uint32_t page : dirty_) load(page).encode(tx_.pageForWrite(page));
     dirty_.clear();
 }

@@ -45,6 +45,10 @@ private:
     void removeEmptyPage(std::vector<Step>& path, std::size_t level);
     EntryBytes subtreeLast(std::uint32_t page);
     std::uint32_t newPage(bool leaf);
+    // Pages as the file holds them (before this transaction's changes).
+    const IndexPage& original(std::uint32_t page);
+    EntryBytes originalSubtreeLast(std::uint32_t page);
+    void checkBeforeRewrite(std::uint32_t page);
 
     WriteTransaction& tx_;
     PageAllocator& allocator_;
@@ -54,6 +58,9 @@ private:
     std::map<std::uint32_t, IndexPage> pages_;
     std::set<std::uint32_t> dirty_;
     std::set<std::uint32_t> freed_;
+    std::set<std::uint32_t> fromFile_;
+    std::map<std::uint32_t, std::uint32_t> parentOf_;  // as the descents found them
+    std::map<std::uint32_t, IndexPage> originals_;
 };
 
 }  // namespace jet

@@ -335,12 +335,14 @@ void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
     for (std::size_t i = 0; i < table_.columns.size(); ++i)
         if (table_.columns[i].isLongValue() && slices[i].state == ColumnSlice::State::Stored)
             longValues_.release(table_.columns[i], slices[i].bytes);
-    if (loc.moved) deleteSlot(loc.target);
-    deleteSlot(at);
+    // The index entries go first: the index pages are checked against the
+    // table's live rows as they are opened, this one still among them.
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
         const IndexKeys k = keyFor(i, stored);
         if (!k.skip) tree(i).remove(leafEntry(k.key, at.page, static_cast<std::uint8_t>(at.row)));
     }
+    if (loc.moved) deleteSlot(loc.target);
+    deleteSlot(at);
     if (rowCount_ > 0) --rowCount_;
 }
 
