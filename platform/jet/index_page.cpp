@@ -65,6 +65,53 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
     return p;
 }
 
+IndexPage::Edges IndexPage::edgesOf(const std::uint8_t* page) {
+    if (page[0] != format::page_type::kIndexLeaf && page[0] != format::page_type::kIndexNode)
+        throw FormatError("an index points at a page that is not an index page");
+    Edges e;
+    e.leaf = page[0] == format::page_type::kIndexLeaf;
+    e.owner = readU32(page + ip::kOwnerOffset);
+    e.prev = readU32(page + ip::kPrevPageOffset);
+    e.next = readU32(page + ip::kNextPageOffset);
+    const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
+    const std::uint8_t* data = page + ip::kEntryDataOffset;
+    const auto isEnd = [&](std::size_t bit) { return bitmap[bit / 8] & (1u << (bit % 8)); };
+    std::size_t firstEnd = 0, lastEnd = 0, lastStart = 0;
+    for (std::size_t bit = 1; bit <= kCapacity; ++bit) {
+        if (!bitmap[bit / 8]) {  // no entry ends in this byte
+            bit |= 7;
+            continue;
+        }
+        if (!isEnd(bit)) continue;
+        if (!firstEnd) firstEnd = bit;
+        lastStart = lastEnd;
+        lastEnd = bit;
+    }
+    if (!firstEnd) return e;
+    e.first.assign(data, data + firstEnd);
+    const std::size_t prefix = readU16(page + ip::kPrefixLengthOffset);
+    if (lastEnd == firstEnd) {
+        e.last = e.first;
+    } else {
+        if (prefix > e.first.size()) throw FormatError("an index page has a prefix longer than its entries");
+        e.last.assign(e.first.begin(), e.first.begin() + static_cast<std::ptrdiff_t>(prefix));
+        e.last.insert(e.last.end(), data + lastStart, data + lastEnd);
+    }
+    const std::size_t minimum = kPointerSize + (e.leaf ? 0 : ip::kNodeChildSize);
+    if (e.first.size() < minimum || e.last.size() < minimum)
+        throw FormatError("an index page has an entry shorter than its pointer");
+    return e;
+}
+
+IndexPage::Edges IndexPage::edges() const {
+    Edges e{leaf, owner, prev, next, {}, {}};
+    if (!entries.empty()) {
+        e.first = entries.front();
+        e.last = entries.back();
+    }
+    return e;
+}
+
 std::size_t IndexPage::packedSize() const {
     const std::size_t prefix = sharedPrefix(*this);
     std::size_t total = 0;

@@ -25,6 +25,16 @@ struct IndexPage {
 
     // FormatError when the page is not an index page or its entries are damaged.
     static IndexPage parse(const std::uint8_t* page);
+
+    // What a page's neighbours need of it, read without taking every entry
+    // apart.
+    struct Edges {
+        bool leaf = true;
+        std::uint32_t owner = 0, prev = 0, next = 0;
+        EntryBytes first, last;  // empty on a page without entries
+    };
+    static Edges edgesOf(const std::uint8_t* page);
+    Edges edges() const;
     // Bytes the entries take on the page after prefix compression.
     std::size_t packedSize() const;
     bool fits() const;

@@ -4,8 +4,10 @@
 // (before it changes anything) and by the table check: the free-space field
 // agrees with the entries, the entries are in strictly ascending order, every
 // page pointer (siblings, tail child, children, rows) lies inside the file,
-// and each leaf entry names a live row of the table. A writer that changed a
-// page breaking them would bury the damage under fresh entries.
+// and each leaf entry names a live row of the table (as far as the caller can
+// tell: the check reads every row, a writer only the pages it reads anyway).
+// A writer that changed a page breaking them would bury the damage under
+// fresh entries.
 
 #include "jet/index_page.h"
 #include "jet/row_address.h"
@@ -19,8 +21,8 @@ namespace jet {
 
 class IndexPageRules {
 public:
-    // `liveRow(at)`: whether a live row of the table is at `at` (a page
-    // inside the file).
+    // `liveRow(at)`: whether a live row of the table is (or may be) at `at`,
+    // a page inside the file.
     IndexPageRules(std::uint32_t pageCount, std::function<bool(RowAddress)> liveRow);
 
     // The first rule the page breaks, in words, or nothing.

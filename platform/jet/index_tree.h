@@ -11,6 +11,7 @@
 #include "jet/write_transaction.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -20,8 +21,11 @@ namespace jet {
 
 class IndexTree {
 public:
+    // `rowMayLive(at)`: whether a live row of the table may be at `at` (a
+    // page inside the file), as far as the writer can tell cheaply; every
+    // leaf entry of a page opened is held to it.
     IndexTree(WriteTransaction& tx, PageAllocator& allocator, std::uint32_t rootPage, RowAddress usageMap,
-              std::uint32_t owner);
+              std::uint32_t owner, std::function<bool(RowAddress)> rowMayLive);
 
     // Whether another row already has this key (row pointer not compared).
     bool containsKey(const std::vector<std::uint8_t>& key);
@@ -47,6 +51,7 @@ private:
     std::uint32_t newPage(bool leaf);
     // Pages as the file holds them (before this transaction's changes).
     const IndexPage& original(std::uint32_t page);
+    IndexPage::Edges originalEdges(std::uint32_t page);
     EntryBytes originalSubtreeLast(std::uint32_t page);
     void checkBeforeRewrite(std::uint32_t page);
 
@@ -55,11 +60,12 @@ private:
     std::uint32_t root_;
     RowAddress usageMap_;
     std::uint32_t owner_;
+    std::function<bool(RowAddress)> rowMayLive_;
     std::map<std::uint32_t, IndexPage> pages_;
     std::set<std::uint32_t> dirty_;
     std::set<std::uint32_t> freed_;
-    std::set<std::uint32_t> fromFile_;
-    std::map<std::uint32_t, std::uint32_t> parentOf_;  // as the descents found them
+    std::map<std::uint32_t, IndexPage::Edges> loaded_;  // pages read from the file, as read
+    std::map<std::uint32_t, EntryBytes> listedUnder_;  // a child's entry in its parent, as read
     std::map<std::uint32_t, IndexPage> originals_;
 };
 

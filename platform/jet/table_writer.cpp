@@ -5,6 +5,7 @@
 #include "jet/data_page_layout.h"
 #include "jet/format.h"
 #include "jet/index_page.h"
+#include "jet/index_page_check.h"
 #include "jet/row_encoder.h"
 #include "jet/row_index_keys.h"
 #include "jet/row_layout.h"
@@ -85,9 +86,20 @@ TableWriter::TableWriter(WriteTransaction& tx, PageAllocator& allocator, const T
 IndexTree& TableWriter::tree(std::size_t index) {
     if (!trees_[index]) {
         const RealIndex& ri = table_.realIndexes[index];
-        trees_[index] = std::make_unique<IndexTree>(tx_, allocator_, ri.rootPage, ri.usageMap, table_.definitionPage);
+        trees_[index] = std::make_unique<IndexTree>(tx_, allocator_, ri.rootPage, ri.usageMap, table_.definitionPage,
+                                                    [this](RowAddress at) { return rowMayLive(at); });
     }
     return *trees_[index];
+}
+
+// An index entry's row: on a data page this write reads anyway, it must be a
+// live row there; elsewhere its page must be one of the table's. Reading
+// every page a leaf points at would cost each write tens of page reads.
+bool TableWriter::rowMayLive(RowAddress at) {
+    if (readPages_.count(at.page)) return isLiveRowOf(tx_.page(at.page), table_.definitionPage, at.row);
+    auto [verdict, added] = ownedPages_.try_emplace(at.page, false);
+    if (added) verdict->second = usageMapContains(tx_, table_.ownedPages, at.page);
+    return verdict->second && at.row < dp::kMaxRowsPerPage;
 }
 
 TableWriter::IndexKeys TableWriter::keyFor(std::size_t index, const std::vector<Value>& values) const {
@@ -150,6 +162,12 @@ void TableWriter::flushInsertPage() {
 }
 
 RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
+    takePageWithRoom(bytes.size());
+    const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
+    return RowAddress{insertPage_, slot};
+}
+
+void TableWriter::takePageWithRoom(std::size_t rowSize) {
     // The pages with room are pages of the table's own: anything else there
     // means a damaged map, which the reader refuses too.
     const auto requireOwnDataPage = [&](std::uint32_t page) {
@@ -158,7 +176,7 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
             throw FormatError("page " + std::to_string(page) + " of the free-space map of table '" + table_.name +
                               "' does not belong to the table");
     };
-    if (!insertLayout_ || !insertLayout_->fits(bytes.size())) {
+    if (!insertLayout_ || !insertLayout_->fits(rowSize)) {
         flushInsertPage();
         std::uint32_t page = 0;
         // The highest page with room, as Jet's own writers choose.
@@ -166,7 +184,8 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
         if (!withRoom.empty()) {
             requireOwnDataPage(withRoom.back());
             auto layout = parseCheckedDataPage(tx_, withRoom.back(), table_);
-            if (layout.fits(bytes.size())) {
+            noteRead(withRoom.back());
+            if (layout.fits(rowSize)) {
                 page = withRoom.back();
                 insertLayout_ = std::move(layout);
             } else {
@@ -179,8 +198,6 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
         }
         insertPage_ = page;
     }
-    const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
-    return RowAddress{insertPage_, slot};
 }
 
 void TableWriter::noteRoom(std::uint32_t page) {
@@ -247,6 +264,9 @@ RowAddress TableWriter::insert(std::vector<Value> values) {
     assignAutoNumbers(values);
     NewLongValues longValues(longValues_);
     auto bytes = encodeRow(table_, values, &longValues);
+    // The page the row goes to is read before the indexes are: their entries
+    // that point at it are checked against its rows.
+    takePageWithRoom(bytes.size());
     std::vector<IndexKeys> keys;
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
         keys.push_back(keyFor(i, values));
@@ -268,6 +288,8 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
         if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
             throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
     RowLocation loc = locate(tx_, table_, at);
+    noteRead(at.page);
+    if (loc.moved) noteRead(loc.target.page);
     const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);
@@ -329,6 +351,8 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
 void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
     flushInsertPage();
     RowLocation loc = locate(tx_, table_, at);
+    noteRead(at.page);
+    if (loc.moved) noteRead(loc.target.page);
     const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);

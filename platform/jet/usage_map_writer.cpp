@@ -6,6 +6,7 @@
 #include "jet/format.h"
 
 #include <cstring>
+#include <optional>
 
 namespace jet {
 namespace {
@@ -190,11 +191,24 @@ void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map) {
         return FormatError("a usage map names page " + std::to_string(page) + ", past the end of the file (" +
                            std::to_string(end) + " pages)");
     };
+    // The first set bit from `from` on, skipping empty bytes: a bitmap page
+    // covers 32,736 pages, and this runs for every write.
+    const auto firstSet = [](const std::uint8_t* bits, std::size_t from, std::size_t count) -> std::optional<std::size_t> {
+        for (std::size_t k = from; k < count;) {
+            if (k % 8 == 0 && bits[k / 8] == 0) {
+                k += 8;
+                continue;
+            }
+            if (getBit(bits, k)) return k;
+            ++k;
+        }
+        return std::nullopt;
+    };
     const MapRow row = mapRow(tx, map, false);
     if (row.type() == um::kInlineBitmap) {
         const std::uint32_t start = row.start();
-        for (std::size_t k = end > start ? end - start : 0; k < row.inlineBits(); ++k)
-            if (getBit(row.data + um::kInlineBitmapOffset, k)) throw outside(std::uint64_t(start) + k);
+        if (auto k = firstSet(row.data + um::kInlineBitmapOffset, end > start ? end - start : 0, row.inlineBits()))
+            throw outside(std::uint64_t(start) + *k);
         return;
     }
     for (std::size_t j = 0; j < row.referenceSlots(); ++j) {
@@ -204,8 +218,8 @@ void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map) {
         const std::uint64_t first = std::uint64_t(j) * kBitsPerBitmapPage;
         if (first + kBitsPerBitmapPage <= end) continue;
         const std::uint8_t* bits = tx.page(bitmapPage) + um::kBitmapPageDataOffset;
-        for (std::uint64_t b = end > first ? end - first : 0; b < kBitsPerBitmapPage; ++b)
-            if (getBit(bits, b)) throw outside(first + b);
+        if (auto b = firstSet(bits, end > first ? std::size_t(end - first) : 0, kBitsPerBitmapPage))
+            throw outside(first + *b);
     }
 }
 

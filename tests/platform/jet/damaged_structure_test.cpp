@@ -226,12 +226,16 @@ WriteReach reachOf(const std::string& path, const IndexWrite& write) {
     return reach;
 }
 
+// What the check finds, or (`structuralOnly`) what a write can see of it:
+// whether an entry's key still matches its row, and whether an entry's row is
+// live on a data page the write does not read, only reading those rows can
+// tell, which no write does.
 std::vector<std::string> problemsOf(const std::string& path, bool structuralOnly) {
     auto problems = problemsOf(path);
-    // Whether an entry's key still matches its row only a scan of every row
-    // can tell, and no write checks it.
     if (structuralOnly)
-        std::erase_if(problems, [](const std::string& p) { return p.find("its rows call for") != std::string::npos; });
+        std::erase_if(problems, [](const std::string& p) {
+            return p.find("its rows call for") != std::string::npos || p.find("not a live row") != std::string::npos;
+        });
     return problems;
 }
 
@@ -265,8 +269,9 @@ TEST_F(DamagedStructureTest, ARowPointerOfALeafOutsideTheFileIsRefusedAsTheCheck
     EXPECT_EQ(testing_support::readBytes(path), image) << "a refused write changed the file";
 }
 
-// Damage that only shows against a page's neighbours: a write checks the
-// pages it is about to rewrite against their siblings, parent and children.
+// Damage that only shows against other pages: a write checks the pages it is
+// about to rewrite against their siblings, parent and children, and the rows
+// of the data pages it reads.
 struct NeighbourDamage {
     const char* what;
     std::size_t write;  // in kIndexWrites
@@ -290,7 +295,7 @@ TEST_P(NeighbourDamageTest, IsRefusedBeforeThePageIsRewritten) {
         GetParam().apply(image, db);
     }
     testing_support::writeBytes(path, image);
-    ASSERT_FALSE(problemsOf(path, true).empty()) << GetParam().what << ": the check sees no damage";
+    ASSERT_FALSE(problemsOf(path).empty()) << GetParam().what << ": the check sees no damage";
     EXPECT_EQ(failureOf([&] { write.run(path); }), jet::ErrorKind::Damaged) << GetParam().what;
     EXPECT_EQ(testing_support::readBytes(path), image) << "a refused write changed the file";
 }
@@ -319,6 +324,15 @@ INSTANTIATE_TEST_SUITE_P(
                             const std::size_t rowByte = std::size_t(leaf) * F::kPageSize +
                                                         F::index_page::kEntryDataOffset + page.entryBytes - 1;
                             image[rowByte] ^= 1;  // the row of the last entry
+                        }},
+        NeighbourDamage{"a leaf's entry names a row missing from the page the insert goes to", 0,
+                        [](Image& image, jet::Database& db) {
+                            // The primary key's last entry: the newest row, on the last data page.
+                            const std::uint32_t leaf = db.table("lodr").realIndexes.at(0).rootPage;
+                            const auto page = indexPage(db, leaf);
+                            ASSERT_TRUE(page.leaf);
+                            image[std::size_t(leaf) * F::kPageSize + F::index_page::kEntryDataOffset +
+                                  page.entryBytes - 1] = 200;
                         }},
         NeighbourDamage{"a node's tail is a leaf it lists already", 4, [](Image& image, jet::Database& db) {
                             const std::uint32_t root = db.table("Table1").realIndexes.at(0).rootPage;
