@@ -75,17 +75,24 @@ IndexPage::Edges IndexPage::edgesOf(const std::uint8_t* page) {
     e.next = readU32(page + ip::kNextPageOffset);
     const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
     const std::uint8_t* data = page + ip::kEntryDataOffset;
-    const auto isEnd = [&](std::size_t bit) { return bitmap[bit / 8] & (1u << (bit % 8)); };
+    // Entry ends are bits 1..kCapacity: the first one, the last and the one
+    // before it, found a byte at a time.
+    const auto bitsOf = [&](std::size_t byte) {
+        unsigned bits = bitmap[byte];
+        if (byte == 0) bits &= ~1u;
+        if (byte == kCapacity / 8) bits &= (2u << (kCapacity % 8)) - 1;
+        return bits;
+    };
     std::size_t firstEnd = 0, lastEnd = 0, lastStart = 0;
-    for (std::size_t bit = 1; bit <= kCapacity; ++bit) {
-        if (!bitmap[bit / 8]) {  // no entry ends in this byte
-            bit |= 7;
-            continue;
+    for (std::size_t byte = 0; byte <= kCapacity / 8 && !firstEnd; ++byte)
+        if (const unsigned bits = bitsOf(byte)) firstEnd = byte * 8 + std::countr_zero(bits);
+    for (std::size_t byte = kCapacity / 8 + 1; byte-- > 0 && !lastStart;) {
+        unsigned bits = bitsOf(byte);
+        while (bits && !lastStart) {
+            const std::size_t bit = byte * 8 + (std::bit_width(bits) - 1);
+            bits &= ~(1u << (bit % 8));
+            (lastEnd ? lastStart : lastEnd) = bit;
         }
-        if (!isEnd(bit)) continue;
-        if (!firstEnd) firstEnd = bit;
-        lastStart = lastEnd;
-        lastEnd = bit;
     }
     if (!firstEnd) return e;
     e.first.assign(data, data + firstEnd);

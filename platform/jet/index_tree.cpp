@@ -55,17 +55,17 @@ const IndexPage& IndexTree::original(std::uint32_t page) {
     return originals_.emplace(page, std::move(parsed)).first->second;
 }
 
-IndexPage::Edges IndexTree::originalEdges(std::uint32_t page) {
+const IndexPage::Edges& IndexTree::originalEdges(std::uint32_t page) {
     if (auto it = loaded_.find(page); it != loaded_.end()) return it->second;
     if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
     IndexPage::Edges edges = IndexPage::edgesOf(tx_.page(page));  // not written before flush()
     if (edges.owner != owner_) throw FormatError("an index page belongs to another table");
-    return edges;
+    return neighbours_.emplace(page, std::move(edges)).first->second;
 }
 
 EntryBytes IndexTree::originalSubtreeLast(std::uint32_t page) {
     for (std::size_t depth = 0; depth <= kMaxDepth; ++depth) {
-        const IndexPage::Edges edges = originalEdges(page);
+        const IndexPage::Edges& edges = originalEdges(page);
         if (edges.last.empty()) throw FormatError("an index has an empty page below its root");
         if (edges.leaf) return edges.last;
         const IndexPage& node = original(page);
@@ -83,15 +83,15 @@ void IndexTree::checkBeforeRewrite(std::uint32_t number) {
     const auto damaged = [&](const std::string& what) {
         return FormatError("index page " + std::to_string(number) + ": " + what);
     };
-    const IndexPage::Edges page = loaded_.at(number);
+    const IndexPage::Edges& page = loaded_.at(number);
     if (page.prev) {
-        const IndexPage::Edges prev = originalEdges(page.prev);
+        const IndexPage::Edges& prev = originalEdges(page.prev);
         if (prev.leaf != page.leaf || prev.next != number) throw damaged("its previous page does not link back to it");
         if (page.leaf && !page.first.empty() && !prev.last.empty() && !(prev.last < page.first))
             throw damaged("its entries are out of order with its previous page's");
     }
     if (page.next) {
-        const IndexPage::Edges next = originalEdges(page.next);
+        const IndexPage::Edges& next = originalEdges(page.next);
         if (next.leaf != page.leaf || next.prev != number) throw damaged("its next page does not link back to it");
         if (page.leaf && !page.last.empty() && !next.first.empty() && !(page.last < next.first))
             throw damaged("its entries are out of order with its next page's");
@@ -107,7 +107,7 @@ void IndexTree::checkBeforeRewrite(std::uint32_t number) {
         if (node.tail) children.push_back(node.tail);
         // Leaves are linked in key order, so a node's leaves follow one another.
         for (std::size_t i = 0; i + 1 < children.size(); ++i) {
-            const IndexPage::Edges child = originalEdges(children[i]);
+            const IndexPage::Edges& child = originalEdges(children[i]);
             if (child.leaf && child.next != children[i + 1]) throw damaged("its leaves do not follow one another");
         }
     }

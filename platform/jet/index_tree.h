@@ -51,7 +51,7 @@ private:
     std::uint32_t newPage(bool leaf);
     // Pages as the file holds them (before this transaction's changes).
     const IndexPage& original(std::uint32_t page);
-    IndexPage::Edges originalEdges(std::uint32_t page);
+    const IndexPage::Edges& originalEdges(std::uint32_t page);
     EntryBytes originalSubtreeLast(std::uint32_t page);
     void checkBeforeRewrite(std::uint32_t page);
 
@@ -65,6 +65,7 @@ private:
     std::set<std::uint32_t> dirty_;
     std::set<std::uint32_t> freed_;
     std::map<std::uint32_t, IndexPage::Edges> loaded_;  // pages read from the file, as read
+    std::map<std::uint32_t, IndexPage::Edges> neighbours_;  // pages only looked at, as read
     std::map<std::uint32_t, EntryBytes> listedUnder_;  // a child's entry in its parent, as read
     std::map<std::uint32_t, IndexPage> originals_;
 };

@@ -96,10 +96,17 @@ IndexTree& TableWriter::tree(std::size_t index) {
 // live row there; elsewhere its page must be one of the table's. Reading
 // every page a leaf points at would cost each write tens of page reads.
 bool TableWriter::rowMayLive(RowAddress at) {
-    if (readPages_.count(at.page)) return isLiveRowOf(tx_.page(at.page), table_.definitionPage, at.row);
-    auto [verdict, added] = ownedPages_.try_emplace(at.page, false);
-    if (added) verdict->second = usageMapContains(tx_, table_.ownedPages, at.page);
-    return verdict->second && at.row < dp::kMaxRowsPerPage;
+    // Asked for every entry of every leaf opened: one lookup by page number.
+    if (at.page >= pageKinds_.size()) pageKinds_.resize(std::max<std::size_t>(tx_.pageCount(), at.page + 1), kUnknown);
+    std::uint8_t& kind = pageKinds_[at.page];
+    if (kind == kUnknown) kind = usageMapContains(tx_, table_.ownedPages, at.page) ? kOwned : kForeign;
+    if (kind == kRead) return isLiveRowOf(tx_.page(at.page), table_.definitionPage, at.row);
+    return kind == kOwned && at.row < dp::kMaxRowsPerPage;
+}
+
+void TableWriter::noteRead(std::uint32_t page) {
+    if (page >= pageKinds_.size()) pageKinds_.resize(std::max<std::size_t>(tx_.pageCount(), page + 1), kUnknown);
+    pageKinds_[page] = kRead;
 }
 
 TableWriter::IndexKeys TableWriter::keyFor(std::size_t index, const std::vector<Value>& values) const {

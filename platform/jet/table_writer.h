@@ -14,9 +14,7 @@
 #include "jet/value.h"
 #include "jet/write_transaction.h"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <optional>
 #include <vector>
 
@@ -46,7 +44,7 @@ private:
     void checkKey(std::size_t index, const IndexKeys& keys, const std::vector<Value>& values);
     IndexTree& tree(std::size_t index);
     bool rowMayLive(RowAddress at);
-    void noteRead(std::uint32_t page) { readPages_.insert(page); }
+    void noteRead(std::uint32_t page);
     void assignAutoNumbers(std::vector<Value>& values);
     RowAddress placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags);
     // Makes the insert page one with room for a row of this size.
@@ -63,10 +61,10 @@ private:
     std::uint32_t rowCount_;
     std::uint32_t lastAutoNumber_;
     std::vector<std::uint32_t> uniqueCounts_;
-    // Data pages this write reads anyway, and what the owned-pages map says
-    // of pages index entries point at.
-    std::set<std::uint32_t> readPages_;
-    std::map<std::uint32_t, bool> ownedPages_;
+    // By page number: data pages this write reads anyway, and what the
+    // owned-pages map says of pages index entries point at.
+    enum : std::uint8_t { kUnknown, kRead, kOwned, kForeign };
+    std::vector<std::uint8_t> pageKinds_;
     // The page new rows go to, kept taken apart between inserts so that a
     // run of inserts does not unpack and pack it for every row.
     void flushInsertPage();

@@ -195,6 +195,10 @@ void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map) {
     // covers 32,736 pages, and this runs for every write.
     const auto firstSet = [](const std::uint8_t* bits, std::size_t from, std::size_t count) -> std::optional<std::size_t> {
         for (std::size_t k = from; k < count;) {
+            if (k % 64 == 0 && k + 64 <= count && readU64(bits + k / 8) == 0) {
+                k += 64;
+                continue;
+            }
             if (k % 8 == 0 && bits[k / 8] == 0) {
                 k += 8;
                 continue;
