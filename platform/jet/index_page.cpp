@@ -37,6 +37,7 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
     p.prev = readU32(page + ip::kPrevPageOffset);
     p.next = readU32(page + ip::kNextPageOffset);
     p.tail = readU32(page + ip::kTailPageOffset);
+    p.freeSpace = readU16(page + ip::kFreeSpaceOffset);
     const std::size_t prefixLength = readU16(page + ip::kPrefixLengthOffset);
     const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
     const std::uint8_t* data = page + ip::kEntryDataOffset;
@@ -60,7 +61,62 @@ IndexPage IndexPage::parse(const std::uint8_t* page) {
         p.entries.push_back(std::move(entry));
         start = bit;
     }
+    p.entryBytes = start;
     return p;
+}
+
+IndexPage::Edges IndexPage::edgesOf(const std::uint8_t* page) {
+    if (page[0] != format::page_type::kIndexLeaf && page[0] != format::page_type::kIndexNode)
+        throw FormatError("an index points at a page that is not an index page");
+    Edges e;
+    e.leaf = page[0] == format::page_type::kIndexLeaf;
+    e.owner = readU32(page + ip::kOwnerOffset);
+    e.prev = readU32(page + ip::kPrevPageOffset);
+    e.next = readU32(page + ip::kNextPageOffset);
+    const std::uint8_t* bitmap = page + ip::kEntryBitmapOffset;
+    const std::uint8_t* data = page + ip::kEntryDataOffset;
+    // Entry ends are bits 1..kCapacity: the first one, the last and the one
+    // before it, found a byte at a time.
+    const auto bitsOf = [&](std::size_t byte) {
+        unsigned bits = bitmap[byte];
+        if (byte == 0) bits &= ~1u;
+        if (byte == kCapacity / 8) bits &= (2u << (kCapacity % 8)) - 1;
+        return bits;
+    };
+    std::size_t firstEnd = 0, lastEnd = 0, lastStart = 0;
+    for (std::size_t byte = 0; byte <= kCapacity / 8 && !firstEnd; ++byte)
+        if (const unsigned bits = bitsOf(byte)) firstEnd = byte * 8 + std::countr_zero(bits);
+    for (std::size_t byte = kCapacity / 8 + 1; byte-- > 0 && !lastStart;) {
+        unsigned bits = bitsOf(byte);
+        while (bits && !lastStart) {
+            const std::size_t bit = byte * 8 + (std::bit_width(bits) - 1);
+            bits &= ~(1u << (bit % 8));
+            (lastEnd ? lastStart : lastEnd) = bit;
+        }
+    }
+    if (!firstEnd) return e;
+    e.first.assign(data, data + firstEnd);
+    const std::size_t prefix = readU16(page + ip::kPrefixLengthOffset);
+    if (lastEnd == firstEnd) {
+        e.last = e.first;
+    } else {
+        if (prefix > e.first.size()) throw FormatError("an index page has a prefix longer than its entries");
+        e.last.assign(e.first.begin(), e.first.begin() + static_cast<std::ptrdiff_t>(prefix));
+        e.last.insert(e.last.end(), data + lastStart, data + lastEnd);
+    }
+    const std::size_t minimum = kPointerSize + (e.leaf ? 0 : ip::kNodeChildSize);
+    if (e.first.size() < minimum || e.last.size() < minimum)
+        throw FormatError("an index page has an entry shorter than its pointer");
+    return e;
+}
+
+IndexPage::Edges IndexPage::edges() const {
+    Edges e{leaf, owner, prev, next, {}, {}};
+    if (!entries.empty()) {
+        e.first = entries.front();
+        e.last = entries.back();
+    }
+    return e;
 }
 
 std::size_t IndexPage::packedSize() const {

@@ -19,9 +19,22 @@ struct IndexPage {
     std::uint32_t next = 0;
     std::uint32_t tail = 0;  // node pages: the last child, listed by no entry
     std::vector<EntryBytes> entries;
+    // As parsed: the page's free-space field, and the bytes its entries take.
+    std::uint16_t freeSpace = 0;
+    std::size_t entryBytes = 0;
 
     // FormatError when the page is not an index page or its entries are damaged.
     static IndexPage parse(const std::uint8_t* page);
+
+    // What a page's neighbours need of it, read without taking every entry
+    // apart.
+    struct Edges {
+        bool leaf = true;
+        std::uint32_t owner = 0, prev = 0, next = 0;
+        EntryBytes first, last;  // empty on a page without entries
+    };
+    static Edges edgesOf(const std::uint8_t* page);
+    Edges edges() const;
     // Bytes the entries take on the page after prefix compression.
     std::size_t packedSize() const;
     bool fits() const;

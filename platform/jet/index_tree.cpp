@@ -1,6 +1,7 @@
 #include "jet/index_tree.h"
 
 #include "jet/error.h"
+#include "jet/index_page_check.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,8 +29,9 @@ std::size_t childPosition(const IndexPage& parent, std::uint32_t child) {
 }  // namespace
 
 IndexTree::IndexTree(WriteTransaction& tx, PageAllocator& allocator, std::uint32_t rootPage, RowAddress usageMap,
-                     std::uint32_t owner)
-    : tx_(tx), allocator_(allocator), root_(rootPage), usageMap_(usageMap), owner_(owner) {}
+                     std::uint32_t owner, std::function<bool(RowAddress)> rowMayLive)
+    : tx_(tx), allocator_(allocator), root_(rootPage), usageMap_(usageMap), owner_(owner),
+      rowMayLive_(std::move(rowMayLive)) {}
 
 IndexPage& IndexTree::load(std::uint32_t page) {
     auto it = pages_.find(page);
@@ -37,7 +39,82 @@ IndexPage& IndexTree::load(std::uint32_t page) {
     if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
     IndexPage parsed = IndexPage::parse(tx_.page(page));
     if (parsed.owner != owner_) throw FormatError("an index page belongs to another table");
+    // Checked before anything is built on it: a damaged page is refused, not
+    // rewritten.
+    IndexPageRules(tx_.pageCount(), rowMayLive_).require(parsed, page);
+    loaded_.emplace(page, parsed.edges());
     return pages_.emplace(page, std::move(parsed)).first->second;
+}
+
+const IndexPage& IndexTree::original(std::uint32_t page) {
+    auto it = originals_.find(page);
+    if (it != originals_.end()) return it->second;
+    if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
+    IndexPage parsed = IndexPage::parse(tx_.page(page));  // not written before flush()
+    if (parsed.owner != owner_) throw FormatError("an index page belongs to another table");
+    return originals_.emplace(page, std::move(parsed)).first->second;
+}
+
+const IndexPage::Edges& IndexTree::originalEdges(std::uint32_t page) {
+    if (auto it = loaded_.find(page); it != loaded_.end()) return it->second;
+    if (page == 0 || page >= tx_.pageCount()) throw FormatError("an index points past the end of the file");
+    IndexPage::Edges edges = IndexPage::edgesOf(tx_.page(page));  // not written before flush()
+    if (edges.owner != owner_) throw FormatError("an index page belongs to another table");
+    return neighbours_.emplace(page, std::move(edges)).first->second;
+}
+
+EntryBytes IndexTree::originalSubtreeLast(std::uint32_t page) {
+    for (std::size_t depth = 0; depth <= kMaxDepth; ++depth) {
+        const IndexPage::Edges& edges = originalEdges(page);
+        if (edges.last.empty()) throw FormatError("an index has an empty page below its root");
+        if (edges.leaf) return edges.last;
+        const IndexPage& node = original(page);
+        page = node.tail ? node.tail : IndexPage::childOf(node.entries.back());
+    }
+    throw FormatError("an index tree loops");
+}
+
+// A page about to be rewritten must fit its neighbours as the check wants
+// them: its siblings link back to it and continue its order, its parent lists
+// it under its last entry, and (a node page) it lists each child under the
+// child's last entry. Only pages that change are looked at this closely:
+// checking every child of every page opened would read the whole index.
+void IndexTree::checkBeforeRewrite(std::uint32_t number) {
+    const auto damaged = [&](const std::string& what) {
+        return FormatError("index page " + std::to_string(number) + ": " + what);
+    };
+    const IndexPage::Edges& page = loaded_.at(number);
+    if (page.prev) {
+        const IndexPage::Edges& prev = originalEdges(page.prev);
+        if (prev.leaf != page.leaf || prev.next != number) throw damaged("its previous page does not link back to it");
+        if (page.leaf && !page.first.empty() && !prev.last.empty() && !(prev.last < page.first))
+            throw damaged("its entries are out of order with its previous page's");
+    }
+    if (page.next) {
+        const IndexPage::Edges& next = originalEdges(page.next);
+        if (next.leaf != page.leaf || next.prev != number) throw damaged("its next page does not link back to it");
+        if (page.leaf && !page.last.empty() && !next.first.empty() && !(page.last < next.first))
+            throw damaged("its entries are out of order with its next page's");
+    }
+    if (!page.leaf) {
+        const IndexPage& node = original(number);
+        std::vector<std::uint32_t> children;
+        for (const EntryBytes& e : node.entries) {
+            children.push_back(IndexPage::childOf(e));
+            if (originalSubtreeLast(children.back()) != IndexPage::withoutChild(e))
+                throw damaged("an entry is not the last entry of its child");
+        }
+        if (node.tail) children.push_back(node.tail);
+        // Leaves are linked in key order, so a node's leaves follow one another.
+        for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+            const IndexPage::Edges& child = originalEdges(children[i]);
+            if (child.leaf && child.next != children[i + 1]) throw damaged("its leaves do not follow one another");
+        }
+    }
+    if (const auto up = listedUnder_.find(number); up != listedUnder_.end() && !page.last.empty()) {
+        const EntryBytes last = page.leaf ? page.last : originalSubtreeLast(number);
+        if (up->second != last) throw damaged("its parent lists it under another entry than its last");
+    }
 }
 
 std::vector<IndexTree::Step> IndexTree::descend(const EntryBytes& entry) {
@@ -59,6 +136,9 @@ std::vector<IndexTree::Step> IndexTree::descend(const EntryBytes& entry) {
         else if (!p.entries.empty()) child = IndexPage::childOf(p.entries[--i]);
         else throw FormatError("an index node page has no children");
         path.push_back({page, i});
+        // The entry a child is listed under, as the file has it.
+        if (i < p.entries.size() && !dirty_.count(page) && loaded_.count(page))
+            listedUnder_.emplace(child, IndexPage::withoutChild(p.entries[i]));
         page = child;
     }
 }
@@ -210,6 +290,9 @@ void IndexTree::removeEmptyPage(std::vector<Step>& path, std::size_t level) {
         markDirty(gone.next);
     }
     removeFromUsageMap(tx_, usageMap_, pageNo);
+    // release() wipes the page, and a rewrite of its parent reads a node's
+    // original to check the children.
+    if (auto it = loaded_.find(pageNo); it != loaded_.end() && !it->second.leaf) original(pageNo);
     allocator_.release(pageNo);
     pages_.erase(pageNo);
     dirty_.erase(pageNo);
@@ -249,6 +332,8 @@ void IndexTree::removeEmptyPage(std::vector<Step>& path, std::size_t level) {
 }
 
 void IndexTree::flush() {
+    for (std::uint32_t page : dirty_)
+        if (loaded_.count(page)) checkBeforeRewrite(page);
     for (std::uint32_t page : dirty_) load(page).encode(tx_.pageForWrite(page));
     dirty_.clear();
 }

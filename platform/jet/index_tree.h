@@ -11,6 +11,7 @@
 #include "jet/write_transaction.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -20,8 +21,11 @@ namespace jet {
 
 class IndexTree {
 public:
+    // `rowMayLive(at)`: whether a live row of the table may be at `at` (a
+    // page inside the file), as far as the writer can tell cheaply; every
+    // leaf entry of a page opened is held to it.
     IndexTree(WriteTransaction& tx, PageAllocator& allocator, std::uint32_t rootPage, RowAddress usageMap,
-              std::uint32_t owner);
+              std::uint32_t owner, std::function<bool(RowAddress)> rowMayLive);
 
     // Whether another row already has this key (row pointer not compared).
     bool containsKey(const std::vector<std::uint8_t>& key);
@@ -45,15 +49,25 @@ private:
     void removeEmptyPage(std::vector<Step>& path, std::size_t level);
     EntryBytes subtreeLast(std::uint32_t page);
     std::uint32_t newPage(bool leaf);
+    // Pages as the file holds them (before this transaction's changes).
+    const IndexPage& original(std::uint32_t page);
+    const IndexPage::Edges& originalEdges(std::uint32_t page);
+    EntryBytes originalSubtreeLast(std::uint32_t page);
+    void checkBeforeRewrite(std::uint32_t page);
 
     WriteTransaction& tx_;
     PageAllocator& allocator_;
     std::uint32_t root_;
     RowAddress usageMap_;
     std::uint32_t owner_;
+    std::function<bool(RowAddress)> rowMayLive_;
     std::map<std::uint32_t, IndexPage> pages_;
     std::set<std::uint32_t> dirty_;
     std::set<std::uint32_t> freed_;
+    std::map<std::uint32_t, IndexPage::Edges> loaded_;  // pages read from the file, as read
+    std::map<std::uint32_t, IndexPage::Edges> neighbours_;  // pages only looked at, as read
+    std::map<std::uint32_t, EntryBytes> listedUnder_;  // a child's entry in its parent, as read
+    std::map<std::uint32_t, IndexPage> originals_;
 };
 
 }  // namespace jet

@@ -4,6 +4,7 @@
 #include "jet/data_page_layout.h"
 #include "jet/format.h"
 #include "jet/index_page.h"
+#include "jet/index_page_check.h"
 #include "jet/row_index_keys.h"
 #include "jet/table_scan.h"
 #include "jet/usage_map.h"
@@ -51,8 +52,11 @@ private:
             return std::nullopt;
         }
         if (page.owner != table_.definitionPage) fail("page " + std::to_string(pageNo) + " has another owner");
-        for (std::size_t i = 1; i < page.entries.size(); ++i)
-            if (!(page.entries[i - 1] < page.entries[i])) fail("page " + std::to_string(pageNo) + " has entries out of order");
+        // The rules a writer checks on every index page it opens.
+        const IndexPageRules rules(db_.pages().pageCount(), [&](RowAddress at) {
+            return isLiveRowOf(db_.pages().page(at.page).data(), table_.definitionPage, at.row);
+        });
+        if (auto fault = rules.fault(page)) fail("page " + std::to_string(pageNo) + ": " + *fault);
         if (page.leaf) {
             leaves_.push_back({pageNo, page.prev, page.next});
             if (page.entries.empty() && pageNo != index_.rootPage) fail("page " + std::to_string(pageNo) + " is an empty leaf");

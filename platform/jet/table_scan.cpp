@@ -13,11 +13,14 @@ namespace {
 // never more often than this in a sound file.
 constexpr int kMaxOverflowHops = 8;
 
-// Freed pages keep stale headers: only pages that still say they belong to
-// the table are its data pages.
-bool isDataPageOf(const PageRef& page, const TableDef& table) {
-    return page[0] == format::page_type::kData &&
-           readU32(page.data() + format::data_page::kOwnerOffset) == table.definitionPage;
+// Every page of a table's map is one of its data pages, as other readers
+// (mdb-reader) also insist: a page of another object there means the map or
+// the page is damaged, and leaving it out would hide rows.
+void requireDataPageOf(const PageRef& page, std::uint32_t number, const TableDef& table) {
+    if (page[0] != format::page_type::kData ||
+        readU32(page.data() + format::data_page::kOwnerOffset) != table.definitionPage)
+        throw FormatError("page " + std::to_string(number) + " of the page map of table '" + table.name +
+                          "' does not belong to the table");
 }
 
 }  // namespace
@@ -25,7 +28,8 @@ bool isDataPageOf(const PageRef& page, const TableDef& table) {
 std::vector<std::uint32_t> tableDataPages(PageSource& pages, const TableDef& table) {
     std::vector<std::uint32_t> result;
     for (std::uint32_t number : readUsageMap(pages, table.ownedPages)) {
-        if (isDataPageOf(pages.page(number), table)) result.push_back(number);
+        requireDataPageOf(pages.page(number), number, table);
+        result.push_back(number);
     }
     return result;
 }
@@ -51,7 +55,7 @@ void scanTableRows(PageSource& pages, const TableDef& table, const std::function
     // is decided on the page the scan then walks.
     for (std::uint32_t number : readUsageMap(pages, table.ownedPages)) {
         const PageRef ref = pages.page(number);
-        if (!isDataPageOf(ref, table)) continue;
+        requireDataPageOf(ref, number, table);
         DataPage page(ref, number);
         for (std::uint16_t slot = 0; slot < page.rowCount(); ++slot) {
             const std::uint16_t entry = page.rowEntry(slot);

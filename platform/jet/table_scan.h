@@ -3,6 +3,8 @@
 // Walks a table's live rows in physical order: the data pages of its
 // owned-pages map, ascending, and on each page its slots in order, skipping
 // deleted rows and following overflow pointers to where a moved row lives.
+// A map that names a page past the end of the file, or a page that is not
+// one of the table's data pages, makes the table damaged (a FormatError).
 
 #include "jet/page_source.h"
 #include "jet/row_address.h"
@@ -17,7 +19,8 @@ namespace jet {
 void scanTableRows(PageSource& pages, const TableDef& table,
                    const std::function<void(RowAddress, Bytes)>& visit);
 
-// The data pages of the table (pages of its map that are data pages it owns).
+// The data pages of the table: the pages of its map, each of which must be a
+// data page it owns (a FormatError otherwise).
 std::vector<std::uint32_t> tableDataPages(PageSource& pages, const TableDef& table);
 
 // Follows overflow pointers from the row in `address` to the row holding the

@@ -5,6 +5,7 @@
 #include "jet/data_page_layout.h"
 #include "jet/format.h"
 #include "jet/index_page.h"
+#include "jet/index_page_check.h"
 #include "jet/row_encoder.h"
 #include "jet/row_index_keys.h"
 #include "jet/row_layout.h"
@@ -75,14 +76,37 @@ TableWriter::TableWriter(WriteTransaction& tx, PageAllocator& allocator, const T
     : tx_(tx), allocator_(allocator), table_(table), longValues_(tx, allocator), trees_(table.realIndexes.size()),
       rowCount_(table.rowCount), lastAutoNumber_(table.lastAutoNumber) {
     for (const auto& index : table.realIndexes) uniqueCounts_.push_back(index.uniqueEntryCount);
+    // A table whose maps name pages the file does not hold is damaged (a
+    // copy cut short at a page boundary): the reader refuses it, and a
+    // write would build on the lost pages.
+    requireUsageMapInsideFile(tx, table.ownedPages);
+    requireUsageMapInsideFile(tx, table.freeSpacePages);
 }
 
 IndexTree& TableWriter::tree(std::size_t index) {
     if (!trees_[index]) {
         const RealIndex& ri = table_.realIndexes[index];
-        trees_[index] = std::make_unique<IndexTree>(tx_, allocator_, ri.rootPage, ri.usageMap, table_.definitionPage);
+        trees_[index] = std::make_unique<IndexTree>(tx_, allocator_, ri.rootPage, ri.usageMap, table_.definitionPage,
+                                                    [this](RowAddress at) { return rowMayLive(at); });
     }
     return *trees_[index];
+}
+
+// An index entry's row: on a data page this write reads anyway, it must be a
+// live row there; elsewhere its page must be one of the table's. Reading
+// every page a leaf points at would cost each write tens of page reads.
+bool TableWriter::rowMayLive(RowAddress at) {
+    // Asked for every entry of every leaf opened: one lookup by page number.
+    if (at.page >= pageKinds_.size()) pageKinds_.resize(std::max<std::size_t>(tx_.pageCount(), at.page + 1), kUnknown);
+    std::uint8_t& kind = pageKinds_[at.page];
+    if (kind == kUnknown) kind = usageMapContains(tx_, table_.ownedPages, at.page) ? kOwned : kForeign;
+    if (kind == kRead) return isLiveRowOf(tx_.page(at.page), table_.definitionPage, at.row);
+    return kind == kOwned && at.row < dp::kMaxRowsPerPage;
+}
+
+void TableWriter::noteRead(std::uint32_t page) {
+    if (page >= pageKinds_.size()) pageKinds_.resize(std::max<std::size_t>(tx_.pageCount(), page + 1), kUnknown);
+    pageKinds_[page] = kRead;
 }
 
 TableWriter::IndexKeys TableWriter::keyFor(std::size_t index, const std::vector<Value>& values) const {
@@ -145,18 +169,30 @@ void TableWriter::flushInsertPage() {
 }
 
 RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags) {
-    const auto usable = [&](std::uint32_t page) {
+    takePageWithRoom(bytes.size());
+    const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
+    return RowAddress{insertPage_, slot};
+}
+
+void TableWriter::takePageWithRoom(std::size_t rowSize) {
+    // The pages with room are pages of the table's own: anything else there
+    // means a damaged map, which the reader refuses too.
+    const auto requireOwnDataPage = [&](std::uint32_t page) {
         const std::uint8_t* p = tx_.page(page);
-        return p[0] == format::page_type::kData && readU32(p + dp::kOwnerOffset) == table_.definitionPage;
+        if (p[0] != format::page_type::kData || readU32(p + dp::kOwnerOffset) != table_.definitionPage)
+            throw FormatError("page " + std::to_string(page) + " of the free-space map of table '" + table_.name +
+                              "' does not belong to the table");
     };
-    if (!insertLayout_ || !insertLayout_->fits(bytes.size())) {
+    if (!insertLayout_ || !insertLayout_->fits(rowSize)) {
         flushInsertPage();
         std::uint32_t page = 0;
         // The highest page with room, as Jet's own writers choose.
         const auto withRoom = usageMapPages(tx_, table_.freeSpacePages);
-        if (!withRoom.empty() && usable(withRoom.back())) {
+        if (!withRoom.empty()) {
+            requireOwnDataPage(withRoom.back());
             auto layout = parseCheckedDataPage(tx_, withRoom.back(), table_);
-            if (layout.fits(bytes.size())) {
+            noteRead(withRoom.back());
+            if (layout.fits(rowSize)) {
                 page = withRoom.back();
                 insertLayout_ = std::move(layout);
             } else {
@@ -169,8 +205,6 @@ RowAddress TableWriter::placeRow(std::vector<std::uint8_t> bytes, std::uint16_t 
         }
         insertPage_ = page;
     }
-    const std::uint16_t slot = insertLayout_->append(std::move(bytes), flags);
-    return RowAddress{insertPage_, slot};
 }
 
 void TableWriter::noteRoom(std::uint32_t page) {
@@ -237,6 +271,9 @@ RowAddress TableWriter::insert(std::vector<Value> values) {
     assignAutoNumbers(values);
     NewLongValues longValues(longValues_);
     auto bytes = encodeRow(table_, values, &longValues);
+    // The page the row goes to is read before the indexes are: their entries
+    // that point at it are checked against its rows.
+    takePageWithRoom(bytes.size());
     std::vector<IndexKeys> keys;
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
         keys.push_back(keyFor(i, values));
@@ -258,6 +295,8 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
         if (table_.columns[i].isAutoNumber() && !(values[i] == stored[i]))
             throw WriteRefused("The AutoNumber column \"" + table_.columns[i].name + "\" cannot be changed");
     RowLocation loc = locate(tx_, table_, at);
+    noteRead(at.page);
+    if (loc.moved) noteRead(loc.target.page);
     const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);
@@ -319,18 +358,22 @@ void TableWriter::update(RowAddress at, const std::vector<Value>& stored, std::v
 void TableWriter::remove(RowAddress at, const std::vector<Value>& stored) {
     flushInsertPage();
     RowLocation loc = locate(tx_, table_, at);
+    noteRead(at.page);
+    if (loc.moved) noteRead(loc.target.page);
     const auto raw = storedRowBytes(tx_, table_, loc, at);
     std::vector<ColumnSlice> slices;
     RowLayout(table_).split(raw, slices);
     for (std::size_t i = 0; i < table_.columns.size(); ++i)
         if (table_.columns[i].isLongValue() && slices[i].state == ColumnSlice::State::Stored)
             longValues_.release(table_.columns[i], slices[i].bytes);
-    if (loc.moved) deleteSlot(loc.target);
-    deleteSlot(at);
+    // The index entries go first: the index pages are checked against the
+    // table's live rows as they are opened, this one still among them.
     for (std::size_t i = 0; i < table_.realIndexes.size(); ++i) {
         const IndexKeys k = keyFor(i, stored);
         if (!k.skip) tree(i).remove(leafEntry(k.key, at.page, static_cast<std::uint8_t>(at.row)));
     }
+    if (loc.moved) deleteSlot(loc.target);
+    deleteSlot(at);
     if (rowCount_ > 0) --rowCount_;
 }
 

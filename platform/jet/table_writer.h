@@ -43,8 +43,12 @@ private:
     IndexKeys keyFor(std::size_t index, const std::vector<Value>& values) const;
     void checkKey(std::size_t index, const IndexKeys& keys, const std::vector<Value>& values);
     IndexTree& tree(std::size_t index);
+    bool rowMayLive(RowAddress at);
+    void noteRead(std::uint32_t page);
     void assignAutoNumbers(std::vector<Value>& values);
     RowAddress placeRow(std::vector<std::uint8_t> bytes, std::uint16_t flags);
+    // Makes the insert page one with room for a row of this size.
+    void takePageWithRoom(std::size_t rowSize);
     std::uint32_t newDataPage();
     void deleteSlot(RowAddress at);
     void noteRoom(std::uint32_t page);
@@ -57,6 +61,10 @@ private:
     std::uint32_t rowCount_;
     std::uint32_t lastAutoNumber_;
     std::vector<std::uint32_t> uniqueCounts_;
+    // By page number: data pages this write reads anyway, and what the
+    // owned-pages map says of pages index entries point at.
+    enum : std::uint8_t { kUnknown, kRead, kOwned, kForeign };
+    std::vector<std::uint8_t> pageKinds_;
     // The page new rows go to, kept taken apart between inserts so that a
     // run of inserts does not unpack and pack it for every row.
     void flushInsertPage();

@@ -16,7 +16,11 @@ void addBits(Bytes bitmap, std::uint64_t firstPage, std::uint32_t pageCount, std
         for (unsigned bit = 0; bit < 8; ++bit) {
             if (!(bitmap[byte] & (1u << bit))) continue;
             const std::uint64_t page = firstPage + byte * 8 + bit;
-            if (page < pageCount) out.push_back(static_cast<std::uint32_t>(page));
+            // The object's pages must exist: a file cut short loses them.
+            if (page >= pageCount)
+                throw FormatError("a usage map names page " + std::to_string(page) +
+                                  ", past the end of the file (" + std::to_string(pageCount) + " pages)");
+            out.push_back(static_cast<std::uint32_t>(page));
         }
     }
 }

@@ -10,8 +10,9 @@
 
 namespace jet {
 
-// The pages of the map stored in the row at `address`, ascending. Pages past
-// the end of the file are left out.
+// The pages of the map stored in the row at `address`, ascending. A map that
+// names a page past the end of the file is a FormatError: the file was cut
+// short, or the map is damaged.
 std::vector<std::uint32_t> readUsageMap(PageSource& pages, RowAddress address);
 
 // The same, from the map row's own bytes.

@@ -6,6 +6,7 @@
 #include "jet/format.h"
 
 #include <cstring>
+#include <optional>
 
 namespace jet {
 namespace {
@@ -182,6 +183,48 @@ std::vector<std::uint32_t> usageMapPages(WriteTransaction& tx, RowAddress map) {
     auto pages = pagesWithBit(tx, mapRow(tx, map, false), true);
     std::erase_if(pages, [&](std::uint32_t p) { return p >= tx.pageCount(); });
     return pages;
+}
+
+void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map) {
+    const std::uint32_t end = tx.pageCount();
+    const auto outside = [&](std::uint64_t page) {
+        return FormatError("a usage map names page " + std::to_string(page) + ", past the end of the file (" +
+                           std::to_string(end) + " pages)");
+    };
+    // The first set bit from `from` on, skipping empty bytes: a bitmap page
+    // covers 32,736 pages, and this runs for every write.
+    const auto firstSet = [](const std::uint8_t* bits, std::size_t from, std::size_t count) -> std::optional<std::size_t> {
+        for (std::size_t k = from; k < count;) {
+            if (k % 64 == 0 && k + 64 <= count && readU64(bits + k / 8) == 0) {
+                k += 64;
+                continue;
+            }
+            if (k % 8 == 0 && bits[k / 8] == 0) {
+                k += 8;
+                continue;
+            }
+            if (getBit(bits, k)) return k;
+            ++k;
+        }
+        return std::nullopt;
+    };
+    const MapRow row = mapRow(tx, map, false);
+    if (row.type() == um::kInlineBitmap) {
+        const std::uint32_t start = row.start();
+        if (auto k = firstSet(row.data + um::kInlineBitmapOffset, end > start ? end - start : 0, row.inlineBits()))
+            throw outside(std::uint64_t(start) + *k);
+        return;
+    }
+    for (std::size_t j = 0; j < row.referenceSlots(); ++j) {
+        const std::uint32_t bitmapPage = row.reference(j);
+        if (bitmapPage == 0) continue;
+        if (bitmapPage >= end) throw outside(bitmapPage);
+        const std::uint64_t first = std::uint64_t(j) * kBitsPerBitmapPage;
+        if (first + kBitsPerBitmapPage <= end) continue;
+        const std::uint8_t* bits = tx.page(bitmapPage) + um::kBitmapPageDataOffset;
+        if (auto b = firstSet(bits, end > first ? std::size_t(end - first) : 0, kBitsPerBitmapPage))
+            throw outside(first + *b);
+    }
 }
 
 std::vector<std::uint8_t> emptyUsageMapRow(std::uint32_t startPage) {

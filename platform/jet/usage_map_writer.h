@@ -34,6 +34,10 @@ bool usageMapContains(WriteTransaction& tx, RowAddress map, std::uint32_t page);
 // The pages in the map, ascending, as this transaction sees them.
 std::vector<std::uint32_t> usageMapPages(WriteTransaction& tx, RowAddress map);
 
+// FormatError when the map names a page past the end of the file (as this
+// transaction began it): the file was cut short, or the map is damaged.
+void requireUsageMapInsideFile(WriteTransaction& tx, RowAddress map);
+
 // A fresh inline map row (type 0) whose bitmap starts at `startPage`.
 std::vector<std::uint8_t> emptyUsageMapRow(std::uint32_t startPage = 0);
 

@@ -17,6 +17,7 @@ target_sources(jet PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/row_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/row_index_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/index_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/index_page_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/index_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_rules.cpp

@@ -133,6 +133,28 @@ TEST_F(DataModuleFileTest, DatabasesThatCannotBeOpenedGiveThreeBoxes)
     }
 }
 
+TEST_F(DataModuleFileTest, ALedgerCutShortAtAPageBoundaryIsReportedAsDamagedAtStart)
+{
+    place("tarv_pk.mdb");  // its last page holds ledger rows
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.resize(f.size() - 4096));
+    }
+    const QByteArray before = [&] {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Tdm2 module;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].contains(u"已损坏"_qs)) << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].contains(path())) << boxes.shown[0].toStdString();
+    EXPECT_FALSE(module.ADOQuery1->active()) << "an empty ledger shown in place of the lost rows";
+    EXPECT_TRUE(module.ADOTable1->active());
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 TEST_F(DataModuleFileTest, ADatabaseWithoutTheTwoTablesGivesABoxForEach)
 {
     place("alltypes.mdb");

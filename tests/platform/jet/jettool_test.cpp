@@ -108,3 +108,27 @@ TEST_F(JettoolWrites, AnAddressWithNoRowIsNotCalledDamage) {
 }
 
 }  // namespace
+
+// A copy cut short at a page boundary (an interrupted copy, a full disk)
+// loses the page that holds the demo's ledger rows: every command says the
+// file is damaged, and nothing writes to it.
+TEST_F(JettoolWrites, ALedgerCutShortAtAPageBoundaryIsDamagedAndNeverWritten) {
+    const std::string demo = "'" + (folder_ / "demo.mdb").string() + "'";
+    ASSERT_EQ(jettool("demo " + demo).status, 0);
+    const auto path = folder_ / "demo.mdb";
+    const auto size = std::filesystem::file_size(path);
+    ASSERT_EQ(size % 4096, 0u);
+    std::filesystem::resize_file(path, size - 4096);
+    const std::string before = testing_support::readFile(path);
+
+    const auto check = jettool("check " + demo);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("past the end of the file"), std::string::npos) << check.output;
+    for (const std::string& command : {"dump " + demo + " lodr", "insert " + demo + " lodr '合同号=DMG'"}) {
+        const auto outcome = jettool(command);
+        EXPECT_EQ(outcome.status, 1) << command << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find("is damaged"), std::string::npos) << command << ": " << outcome.output;
+    }
+    EXPECT_EQ(testing_support::readFile(path), before) << "a refused write changed the file";
+    EXPECT_EQ(jettool("dump " + demo + " new").status, 0) << "the other table stays readable";
+}

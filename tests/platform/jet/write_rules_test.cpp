@@ -11,6 +11,7 @@
 #include "jet/table_scan.h"
 #include "jet/text.h"
 
+#include "tests/platform/jet/engine_failure.h"
 #include "tests/platform/jet/independent_readers.h"
 #include "tests/platform/jet/ledger_rows.h"
 #include "tests/platform/jet/scratch_folder.h"
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::failureOf;
 using testing_support::ledgerRow;
 
 class WriteRulesTest : public testing::Test {
@@ -40,16 +42,6 @@ protected:
     }
     testing_support::ScratchFolder folder;
 };
-
-// The kind of the engine's failure, or nothing when the call succeeded.
-template <class Call> std::optional<jet::ErrorKind> failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const jet::Error& e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
 
 bool readerRefuses(const std::string& path, const std::string& table) {
     try {
